@@ -1,0 +1,4 @@
+#include "platform/core/errors.hpp"
+
+// Anchor for the library; the kinds are header-only.
+namespace tv {}
