@@ -131,6 +131,14 @@ class Boxed {
   std::shared_ptr<void> ptr_;
 };
 
+// A field of type Boxed (an `object` field): untyped JSON, see Boxed::FromJson.
+template <>
+struct FieldTraits<Boxed> {
+  static void Read(const Json& in, Boxed& out, CodecContext&) { out = Boxed::FromJson(in); }
+  static Json Write(const Boxed& value, CodecContext&) { return value.ToJson(); }
+  static void Copy(const Boxed& from, Boxed& to, CodecContext&) { to = from; }
+};
+
 template <class T>
 Boxed Boxed::From(T&& value) {
   using U = std::remove_cvref_t<T>;

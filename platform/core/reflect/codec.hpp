@@ -14,6 +14,11 @@
 //
 // Read throws JsonException for a wrong JSON kind or an out-of-range value; the field
 // layer adds the field's name to the message.
+//
+// Optionally a specialisation also says how its values box (FieldInfo get/set, reflected
+// arguments), for reference kinds that box as the object they point at:
+//     static Boxed ToBoxed(const Ref<T>& value);       // e.g. Boxed::Reference(value.get())
+//     static Ref<T> FromBoxed(const Boxed& value);     // null gives an empty reference
 #pragma once
 
 #include <cstdint>
