@@ -79,6 +79,21 @@ struct CopyByAssignment {
   static void Copy(const T& from, T& to, CodecContext&) { to = from; }
 };
 
+namespace detail {
+
+// Integers by size and sign (long long and long name the same kinds).
+template <class T>
+using SizedInt = std::conditional_t<
+    std::is_signed_v<T>,
+    std::conditional_t<sizeof(T) == 1, std::int8_t,
+                       std::conditional_t<sizeof(T) == 2, std::int16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+
+}  // namespace detail
+
 namespace codec {
 
 // "Expected <what> for <typeName>, found <JSON kind>."
@@ -140,15 +155,7 @@ struct FieldTraits<T> : CopyByAssignment<T> {
   static Json Write(const T& value, CodecContext&) { return value; }
 
  private:
-  // long long and long are both 64-bit here; name them by size and sign.
-  using SizedInt = std::conditional_t<
-      std::is_signed_v<T>,
-      std::conditional_t<sizeof(T) == 1, std::int8_t,
-                         std::conditional_t<sizeof(T) == 2, std::int16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
-      std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                         std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+  using SizedInt = detail::SizedInt<T>;
 };
 
 template <>
