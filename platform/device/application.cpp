@@ -44,65 +44,29 @@ Application::Application(const DeviceConfig& config, CallLog& log)
                                           ? *config.streaming_assets_path
                                           : (fs::path(data_path_) / "StreamingAssets").string())) {}
 
-const std::string& Application::ProductName() const {
-  log_.Record("Application.ProductName");
-  return product_name_;
-}
+const std::string& Application::ProductName() const { return log_.Answer("Application.ProductName", product_name_); }
 
-const std::string& Application::CompanyName() const {
-  log_.Record("Application.CompanyName");
-  return company_name_;
-}
+const std::string& Application::CompanyName() const { return log_.Answer("Application.CompanyName", company_name_); }
 
-const std::string& Application::Identifier() const {
-  log_.Record("Application.Identifier");
-  return identifier_;
-}
+const std::string& Application::Identifier() const { return log_.Answer("Application.Identifier", identifier_); }
 
-const std::string& Application::Version() const {
-  log_.Record("Application.Version");
-  return version_;
-}
+const std::string& Application::Version() const { return log_.Answer("Application.Version", version_); }
 
-RuntimePlatform Application::Platform() const {
-  log_.Record("Application.Platform");
-  return platform_;
-}
+RuntimePlatform Application::Platform() const { return log_.Answer("Application.Platform", platform_); }
 
-bool Application::IsEditor() const {
-  log_.Record("Application.IsEditor");
-  return editor_;
-}
+bool Application::IsEditor() const { return log_.Answer("Application.IsEditor", editor_); }
 
-bool Application::IsPlaying() const {
-  log_.Record("Application.IsPlaying");
-  return playing_;
-}
+bool Application::IsPlaying() const { return log_.Answer("Application.IsPlaying", playing_); }
 
-bool Application::IsQuitting() const {
-  log_.Record("Application.IsQuitting");
-  return quitting_;
-}
+bool Application::IsQuitting() const { return log_.Answer("Application.IsQuitting", quitting_); }
 
-const std::string& Application::PersistentDataPath() const {
-  log_.Record("Application.PersistentDataPath");
-  return persistent_data_path_;
-}
+const std::string& Application::PersistentDataPath() const { return log_.Answer("Application.PersistentDataPath", persistent_data_path_); }
 
-const std::string& Application::TemporaryCachePath() const {
-  log_.Record("Application.TemporaryCachePath");
-  return temporary_cache_path_;
-}
+const std::string& Application::TemporaryCachePath() const { return log_.Answer("Application.TemporaryCachePath", temporary_cache_path_); }
 
-const std::string& Application::DataPath() const {
-  log_.Record("Application.DataPath");
-  return data_path_;
-}
+const std::string& Application::DataPath() const { return log_.Answer("Application.DataPath", data_path_); }
 
-const std::string& Application::StreamingAssetsPath() const {
-  log_.Record("Application.StreamingAssetsPath");
-  return streaming_assets_path_;
-}
+const std::string& Application::StreamingAssetsPath() const { return log_.Answer("Application.StreamingAssetsPath", streaming_assets_path_); }
 
 void Application::OpenUrl(const std::string& url) {
   log_.Record("Application.OpenUrl", {url});

@@ -40,6 +40,12 @@ class CallLog {
   explicit CallLog(std::size_t capacity = 0) : capacity_(capacity) {}
 
   void Record(std::string_view name, std::vector<std::string> args = {});
+  // Records a call without arguments and passes its answer through.
+  template <typename T>
+  const T& Answer(std::string_view name, const T& value) {
+    Record(name);
+    return value;
+  }
   // The engine points this at its frame counter.
   void SetFrameSource(std::function<std::int64_t()> frame_source);
 

@@ -48,6 +48,14 @@ bool IsValidArea(const ScreenRect& area) noexcept {
          area.width >= 0.0f && area.height >= 0.0f;
 }
 
+EnvironmentLookup FixedEnvironment(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
 std::optional<std::string> LookupEnvironment(const DeviceConfig& config, const std::string& name) {
   if (config.environment) return config.environment(name);
   const char* value = std::getenv(name.c_str());

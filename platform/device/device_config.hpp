@@ -40,6 +40,9 @@ bool IsValidArea(const ScreenRect& area) noexcept;
 // Answers the value of an environment variable, or none when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
+// A fixed environment holding exactly these variables (none at all when empty).
+EnvironmentLookup FixedEnvironment(std::map<std::string, std::string> variables);
+
 struct DeviceConfig {
   // Screen
   int screen_width = 1080;

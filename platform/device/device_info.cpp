@@ -11,25 +11,13 @@ DeviceInfo::DeviceInfo(const DeviceConfig& config, CallLog& log)
   SetBootClock(config.elapsed_since_boot);
 }
 
-const std::string& DeviceInfo::Model() const {
-  log_.Record("DeviceInfo.Model");
-  return model_;
-}
+const std::string& DeviceInfo::Model() const { return log_.Answer("DeviceInfo.Model", model_); }
 
-bool DeviceInfo::IsTablet() const {
-  log_.Record("DeviceInfo.IsTablet");
-  return tablet_;
-}
+bool DeviceInfo::IsTablet() const { return log_.Answer("DeviceInfo.IsTablet", tablet_); }
 
-float DeviceInfo::BatteryLevel() const {
-  log_.Record("DeviceInfo.BatteryLevel");
-  return battery_level_;
-}
+float DeviceInfo::BatteryLevel() const { return log_.Answer("DeviceInfo.BatteryLevel", battery_level_); }
 
-tv::platform::BatteryStatus DeviceInfo::BatteryStatus() const {
-  log_.Record("DeviceInfo.BatteryStatus");
-  return battery_status_;
-}
+tv::platform::BatteryStatus DeviceInfo::BatteryStatus() const { return log_.Answer("DeviceInfo.BatteryStatus", battery_status_); }
 
 std::chrono::milliseconds DeviceInfo::ElapsedSinceBoot() const {
   log_.Record("DeviceInfo.ElapsedSinceBoot");

@@ -51,14 +51,8 @@ Locale::Locale(const DeviceConfig& config, CallLog& log) : log_(log) {
   language_ = config.locale_language.value_or(found.language.empty() ? std::string(kFallbackLanguage) : found.language);
 }
 
-std::string Locale::Country() const {
-  log_.Record("Locale.Country");
-  return country_;
-}
+std::string Locale::Country() const { return log_.Answer("Locale.Country", country_); }
 
-std::string Locale::Language() const {
-  log_.Record("Locale.Language");
-  return language_;
-}
+std::string Locale::Language() const { return log_.Answer("Locale.Language", language_); }
 
 }  // namespace tv::platform

@@ -70,10 +70,7 @@ OsBridge::OsBridge(const DeviceConfig& config, CallLog& log, std::string data_di
       long_version_code_(config.long_version_code),
       data_dir_(std::move(data_dir)) {}
 
-std::optional<std::string> OsBridge::LaunchIntentData() const {
-  log_.Record("OsBridge.LaunchIntentData");
-  return launch_intent_data_;
-}
+std::optional<std::string> OsBridge::LaunchIntentData() const { return log_.Answer("OsBridge.LaunchIntentData", launch_intent_data_); }
 
 bool OsBridge::IsApplicationInstalled(const std::string& identifier) const {
   log_.Record("OsBridge.IsApplicationInstalled", {identifier});
@@ -97,15 +94,9 @@ std::string OsBridge::LoadOrCreateDeviceId() const {
   return id;
 }
 
-const std::string& OsBridge::PackageName() const {
-  log_.Record("OsBridge.PackageName");
-  return package_name_;
-}
+const std::string& OsBridge::PackageName() const { return log_.Answer("OsBridge.PackageName", package_name_); }
 
-const std::string& OsBridge::VersionName() const {
-  log_.Record("OsBridge.VersionName");
-  return version_name_;
-}
+const std::string& OsBridge::VersionName() const { return log_.Answer("OsBridge.VersionName", version_name_); }
 
 std::int64_t OsBridge::LongVersionCode() const {
   log_.Record("OsBridge.LongVersionCode");

@@ -24,25 +24,13 @@ Screen::Screen(const DeviceConfig& config, CallLog& log)
       orientation_(config.orientation.value_or(Matching(ScreenOrientation::Portrait, width_, height_))),
       safe_area_(config.safe_area) {}
 
-int Screen::Width() const {
-  log_.Record("Screen.Width");
-  return width_;
-}
+int Screen::Width() const { return log_.Answer("Screen.Width", width_); }
 
-int Screen::Height() const {
-  log_.Record("Screen.Height");
-  return height_;
-}
+int Screen::Height() const { return log_.Answer("Screen.Height", height_); }
 
-float Screen::Dpi() const {
-  log_.Record("Screen.Dpi");
-  return dpi_;
-}
+float Screen::Dpi() const { return log_.Answer("Screen.Dpi", dpi_); }
 
-ScreenOrientation Screen::Orientation() const {
-  log_.Record("Screen.Orientation");
-  return orientation_;
-}
+ScreenOrientation Screen::Orientation() const { return log_.Answer("Screen.Orientation", orientation_); }
 
 ScreenRect Screen::SafeArea() const {
   log_.Record("Screen.SafeArea");

@@ -8,10 +8,7 @@ namespace tv::platform {
 
 Vibrator::Vibrator(const DeviceConfig& config, CallLog& log) : log_(log), has_vibrator_(config.has_vibrator) {}
 
-bool Vibrator::HasVibrator() const {
-  log_.Record("Vibrator.HasVibrator");
-  return has_vibrator_;
-}
+bool Vibrator::HasVibrator() const { return log_.Answer("Vibrator.HasVibrator", has_vibrator_); }
 
 void Vibrator::Vibrate() {
   log_.Record("Vibrator.Vibrate");

@@ -32,7 +32,7 @@ class DeviceServicesTest : public testing::Test {
 
   DeviceConfig Config(const std::string& data = "data") const {
     DeviceConfig config;
-    config.environment = [](const std::string&) { return std::nullopt; };
+    config.environment = FixedEnvironment({});
     config.persistent_data_path = (root_ / data).string();
     return config;
   }
@@ -307,11 +307,7 @@ TEST_F(DeviceServicesTest, PersistentDataFolderDefaultsUnderTheUsersDataDirector
   };
   for (const auto& c : cases) {
     DeviceConfig config;
-    config.environment = [&](const std::string& name) -> std::optional<std::string> {
-      auto it = c.environment.find(name);
-      if (it == c.environment.end()) return std::nullopt;
-      return it->second;
-    };
+    config.environment = FixedEnvironment(c.environment);
     EXPECT_EQ(DeviceServices(config).Application().PersistentDataPath(), c.expected);
   }
 }

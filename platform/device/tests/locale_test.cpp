@@ -52,11 +52,7 @@ TEST(LocaleTest, ReadsTheEnvironmentInPrecedenceOrder) {
   };
   for (const auto& c : cases) {
     DeviceConfig config;
-    config.environment = [&](const std::string& name) -> std::optional<std::string> {
-      auto it = c.environment.find(name);
-      if (it == c.environment.end()) return std::nullopt;
-      return it->second;
-    };
+    config.environment = FixedEnvironment(c.environment);
     CallLog log;
     Locale locale(config, log);
     EXPECT_EQ(locale.Language(), c.language) << testing::PrintToString(c.environment);
@@ -66,10 +62,7 @@ TEST(LocaleTest, ReadsTheEnvironmentInPrecedenceOrder) {
 
 TEST(LocaleTest, SettingsWinOverTheEnvironmentOneCodeAtATime) {
   DeviceConfig config;
-  config.environment = [](const std::string& name) -> std::optional<std::string> {
-    if (name == "LANG") return "de_DE.UTF-8";
-    return std::nullopt;
-  };
+  config.environment = FixedEnvironment({{"LANG", "de_DE.UTF-8"}});
   config.locale_country = "CA";
   CallLog log;
   Locale mixed(config, log);
