@@ -1,4 +1,4 @@
-// Pieces shared by the deferred collections: the hold counter, the snapshot
+// Shared by the deferred collections: the hold counter, the snapshot
 // buffer a collection lends to one walk at a time, and the fixed errors.
 #pragma once
 
