@@ -169,12 +169,13 @@ TEST(OrderedSet, KeepsInsertionOrderAndAnswersAddLikeAHashSet) {
   for (int i = 0; i < 50; i += 2) set.Remove(std::to_string(i));
   set.Remove("a");
   set.Remove("b");
-  set.Add("z");
+  set.Add("z");     // squeezes out the holes
+  set.Remove("1");  // must find its new place
   std::vector<std::string> expected{"c", "d"};
-  for (int i = 1; i < 50; i += 2) expected.push_back(std::to_string(i));
+  for (int i = 3; i < 50; i += 2) expected.push_back(std::to_string(i));
   expected.push_back("z");
   EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), expected);
-  for (int i = 1; i < 50; i += 2) EXPECT_TRUE(set.Contains(std::to_string(i)));
+  for (int i = 3; i < 50; i += 2) EXPECT_TRUE(set.Contains(std::to_string(i)));
   OrderedSet<std::string> copy;
   copy = set;
   set.Clear();
