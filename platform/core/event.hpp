@@ -10,16 +10,16 @@
 // - raising an event without subscribers does nothing.
 // Each change builds a new list and swaps it in with compare-and-swap, so
 // concurrent changes are never lost. A raise only loads the current list: no
-// heap allocation.
+// heap allocation. An event without subscribers holds no list at all.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/core/atomic_shared_ptr.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/errors.hpp"
 
@@ -37,9 +37,9 @@ class MulticastDelegate<R(Args...)> {
   MulticastDelegate() noexcept = default;
   // Copies share the current list (it is immutable); later changes to either
   // side do not reach the other, as with the class library's delegate fields.
-  MulticastDelegate(const MulticastDelegate& other) noexcept : list_(other.list_.load(std::memory_order_acquire)) {}
+  MulticastDelegate(const MulticastDelegate& other) noexcept : list_(other.list_.load()) {}
   MulticastDelegate& operator=(const MulticastDelegate& other) noexcept {
-    if (this != &other) list_.store(other.list_.load(std::memory_order_acquire), std::memory_order_release);
+    if (this != &other) list_.store(other.list_.load());
     return *this;
   }
   ~MulticastDelegate() = default;
@@ -96,15 +96,15 @@ class MulticastDelegate<R(Args...)> {
     return *this;
   }
 
-  void Clear() noexcept { list_.store(nullptr, std::memory_order_release); }
+  void Clear() noexcept { list_.store(nullptr); }
 
-  bool IsEmpty() const noexcept { return list_.load(std::memory_order_acquire) == nullptr; }
+  bool IsEmpty() const noexcept { return list_.is_null(); }
   std::size_t Count() const noexcept {
-    auto list = list_.load(std::memory_order_acquire);
+    auto list = list_.load();
     return list ? list->size() : 0;
   }
   bool Contains(const DelegateType& delegate) const noexcept {
-    auto list = list_.load(std::memory_order_acquire);
+    auto list = list_.load();
     if (!list) return false;
     for (const auto& d : *list)
       if (d == delegate) return true;
@@ -112,14 +112,14 @@ class MulticastDelegate<R(Args...)> {
   }
 
   // The subscribers at this moment, in order (null when there are none).
-  std::shared_ptr<const List> InvocationList() const noexcept { return list_.load(std::memory_order_acquire); }
+  std::shared_ptr<const List> InvocationList() const noexcept { return list_.load(); }
 
   // Calls every subscriber of the current snapshot. For a non-void result the
   // last subscriber's result is returned, and raising with no subscriber
   // throws NullReferenceException like calling a null delegate; a void raise
   // with no subscriber does nothing.
   R Invoke(Args... args) const {
-    std::shared_ptr<const List> list = list_.load(std::memory_order_acquire);
+    std::shared_ptr<const List> list = list_.load();
     if constexpr (std::is_void_v<R>) {
       if (!list) return;
       for (const auto& d : *list) d(args...);
@@ -137,16 +137,15 @@ class MulticastDelegate<R(Args...)> {
   // leave the list as it is. Retried until the swap meets the list it read.
   template <class Make>
   bool Update(Make make) {
-    std::shared_ptr<const List> current = list_.load(std::memory_order_acquire);
+    std::shared_ptr<const List> current = list_.load();
     for (;;) {
       std::shared_ptr<const List> next;
       if (!make(current.get(), next)) return false;
-      if (list_.compare_exchange_weak(current, std::move(next), std::memory_order_acq_rel, std::memory_order_acquire))
-        return true;
+      if (list_.compare_exchange(current, std::move(next))) return true;
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  AtomicSharedPtr<const List> list_;
 };
 
 // An event: a multicast callback without a result.

@@ -150,11 +150,11 @@ Logger::Logger() : Logger(DefaultHandler()) {}
 
 Logger::Logger(std::shared_ptr<ILogHandler> handler) { SetHandler(std::move(handler)); }
 
-std::shared_ptr<ILogHandler> Logger::GetHandler() const { return handler_.load(std::memory_order_acquire); }
+std::shared_ptr<ILogHandler> Logger::GetHandler() const { return handler_.load(); }
 
 void Logger::SetHandler(std::shared_ptr<ILogHandler> handler) {
   if (!handler) throw ArgumentNullException("handler");
-  handler_.store(std::move(handler), std::memory_order_release);
+  handler_.store(std::move(handler));
 }
 
 void Logger::Log(LogType type, std::string_view message, const LogContext* context) {

@@ -11,7 +11,6 @@
 // so a handler can read a tag as the first of two or more arguments.
 #pragma once
 
-#include <atomic>
 #include <exception>
 #include <iosfwd>
 #include <memory>
@@ -19,6 +18,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/core/atomic_shared_ptr.hpp"
 
 namespace tv::platform {
 
@@ -93,7 +94,7 @@ class Logger {
   void LogException(std::exception_ptr exception, const LogContext* context = nullptr);
 
  private:
-  std::atomic<std::shared_ptr<ILogHandler>> handler_;
+  AtomicSharedPtr<ILogHandler> handler_;
 };
 
 }  // namespace tv::platform
