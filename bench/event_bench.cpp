@@ -27,10 +27,12 @@ void ReportPerRaise(benchmark::State& state, std::size_t allocationsBefore) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_EventRaiseMemberDelegates(benchmark::State& state) {
+// Subscribes one delegate per counter (made by `make`), then raises.
+template <class Make>
+void RaiseToSubscribers(benchmark::State& state, Make make) {
   std::vector<Counter> counters(kSubscribers);
   Event<int> event;
-  for (auto& c : counters) event += Delegate<void(int)>(&c, &Counter::Add);
+  for (auto& c : counters) event += make(c);
   event(1);  // warm
   const std::size_t before = tv::bench::AllocationCount();
   for (auto _ : state) {
@@ -40,20 +42,14 @@ void BM_EventRaiseMemberDelegates(benchmark::State& state) {
   ReportPerRaise(state, before);
   benchmark::DoNotOptimize(counters.front().total);
 }
+
+void BM_EventRaiseMemberDelegates(benchmark::State& state) {
+  RaiseToSubscribers(state, [](Counter& c) { return Delegate<void(int)>(&c, &Counter::Add); });
+}
 BENCHMARK(BM_EventRaiseMemberDelegates);
 
 void BM_EventRaiseKeyedLambdas(benchmark::State& state) {
-  std::vector<Counter> counters(kSubscribers);
-  Event<int> event;
-  for (auto& c : counters) event += Delegate<void(int)>(&c, [&c](int v) { c.total += v; });
-  event(1);
-  const std::size_t before = tv::bench::AllocationCount();
-  for (auto _ : state) {
-    event(1);
-    benchmark::ClobberMemory();
-  }
-  ReportPerRaise(state, before);
-  benchmark::DoNotOptimize(counters.front().total);
+  RaiseToSubscribers(state, [](Counter& c) { return Delegate<void(int)>(&c, [&c](int v) { c.total += v; }); });
 }
 BENCHMARK(BM_EventRaiseKeyedLambdas);
 
