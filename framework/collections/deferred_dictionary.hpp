@@ -12,9 +12,10 @@
 #include <utility>
 
 #include "framework/collections/deferred_collection.hpp"
-#include "framework/collections/insertion_ordered_store.hpp"
 #include "framework/debug_string.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/ordered_map.hpp"
+#include "platform/core/ordered_set.hpp"
 
 namespace tv::framework {
 
@@ -30,10 +31,12 @@ class DeferredDictionary final
   using Enumerator = BaseDeferredCollectionEnumerator<Entry>;
 
  private:
+  using StoredEntry = std::pair<const TKey, TValue>;
+
   struct KeyPolicy {
     using Element = TKey;
     static constexpr const char* kModifyMessage = "Cannot modify this key-collection";
-    static const TKey& Of(const Entry& entry) { return entry.first; }
+    static const TKey& Of(const StoredEntry& entry) { return entry.first; }
     static bool Contains(const DeferredDictionary& dictionary, const TKey& key) { return dictionary.ContainsKey(key); }
     static auto& ListBuffer(DeferredDictionary& dictionary) { return dictionary.keyListBuffer_; }
     static auto& SnapshotBuffer(DeferredDictionary& dictionary) { return dictionary.keySnapshotBuffer_; }
@@ -42,7 +45,7 @@ class DeferredDictionary final
   struct ValuePolicy {
     using Element = TValue;
     static constexpr const char* kModifyMessage = "Cannot modify this value-collection";
-    static const TValue& Of(const Entry& entry) { return entry.second; }
+    static const TValue& Of(const StoredEntry& entry) { return entry.second; }
     static bool Contains(const DeferredDictionary& dictionary, const TValue& value) {
       return dictionary.ContainsValue(value);
     }
@@ -102,9 +105,8 @@ class DeferredDictionary final
           exact_(dictionary.keysToRemove_.IsEmpty()) {
       auto& list = possible_.items();
       list.reserve(dictionary.settled_.Count() + dictionary.valuesToAddByKey_.Count());
-      auto append = [&](const Entry& entry) { list.push_back(Policy::Of(entry)); };
-      dictionary.valuesToAddByKey_.ForEach(append);
-      dictionary.settled_.ForEach(append);
+      for (const auto& entry : dictionary.valuesToAddByKey_) list.push_back(Policy::Of(entry));
+      for (const auto& entry : dictionary.settled_) list.push_back(Policy::Of(entry));
     }
 
     DeferredDictionary* dictionary_;
@@ -128,36 +130,36 @@ class DeferredDictionary final
     if (ContainsKey(key))
       throw ArgumentException("The key '" + DebugString(key) + "' already exists in this dictionary.");
     if (!hold_.held()) {
-      settled_.Insert(Entry(key, std::move(value)));
-    } else if (Entry* settled = settled_.Find(key)) {
+      settled_.TryAdd(key, std::move(value));
+    } else if (TValue* settled = settled_.Find(key)) {
       // The key was settled and pending removal: it stays, with the new value.
-      keysToRemove_.Erase(key);
-      settled->second = std::move(value);
+      keysToRemove_.Remove(key);
+      *settled = std::move(value);
       hold_.NoteRemoval();
     } else {
-      valuesToAddByKey_.Insert(Entry(key, std::move(value)));
+      valuesToAddByKey_.TryAdd(key, std::move(value));
     }
   }
 
   bool ContainsKey(const TKey& key) const {
-    if (settled_.Contains(key)) return !keysToRemove_.Contains(key);
-    return valuesToAddByKey_.Contains(key);
+    if (settled_.ContainsKey(key)) return !keysToRemove_.Contains(key);
+    return valuesToAddByKey_.ContainsKey(key);
   }
 
   bool ContainsValue(const TValue& value) const {
     bool found = false;
-    ForEachLogicalEntry([&](const Entry& entry) { found = found || entry.second == value; });
+    ForEachLogicalEntry([&](const StoredEntry& entry) { found = found || entry.second == value; });
     return found;
   }
 
   bool Remove(const TKey& key) {
     bool removed;
     if (!hold_.held())
-      removed = settled_.Erase(key);
-    else if (settled_.Contains(key))
-      removed = keysToRemove_.Insert(key);
+      removed = settled_.Remove(key);
+    else if (settled_.ContainsKey(key))
+      removed = keysToRemove_.Add(key);
     else
-      removed = valuesToAddByKey_.Erase(key);
+      removed = valuesToAddByKey_.Remove(key);
     if (removed) hold_.NoteRemoval();
     return removed;
   }
@@ -165,14 +167,11 @@ class DeferredDictionary final
   // A settled key pending removal gives its settled value and false; an
   // absent key leaves `value` as it was.
   bool TryGetValue(const TKey& key, TValue& value) const {
-    if (const Entry* settled = settled_.Find(key)) {
-      value = settled->second;
+    if (const TValue* settled = settled_.Find(key)) {
+      value = *settled;
       return !keysToRemove_.Contains(key);
     }
-    if (const Entry* pending = valuesToAddByKey_.Find(key)) {
-      value = pending->second;
-      return true;
-    }
+    return valuesToAddByKey_.TryGetValue(key, value);
     return false;
   }
 
@@ -184,12 +183,12 @@ class DeferredDictionary final
   // Maps the key to the value whether or not it was present, held or not; a
   // key already present keeps its place in the walk order.
   void Set(const TKey& key, TValue value) {
-    if (Entry* settled = settled_.Find(key)) {
-      keysToRemove_.Erase(key);
-      settled->second = std::move(value);
+    if (TValue* settled = settled_.Find(key)) {
+      keysToRemove_.Remove(key);
+      *settled = std::move(value);
       hold_.NoteRemoval();
-    } else if (Entry* pending = valuesToAddByKey_.Find(key)) {
-      pending->second = std::move(value);
+    } else if (TValue* pending = valuesToAddByKey_.Find(key)) {
+      *pending = std::move(value);
       hold_.NoteRemoval();
     } else {
       Add(key, std::move(value));
@@ -229,7 +228,7 @@ class DeferredDictionary final
   void CopyTo(std::span<Entry> array, int arrayIndex) override {
     collections_detail::CheckCopyDestination(array.size(), arrayIndex, Count());
     auto at = static_cast<std::size_t>(arrayIndex);
-    ForEachLogicalEntry([&](const Entry& entry) { array[at++] = entry; });
+    ForEachLogicalEntry([&](const StoredEntry& entry) { array[at++] = Entry(entry); });
   }
 
   Enumerator GetEnumerator() override {
@@ -238,24 +237,22 @@ class DeferredDictionary final
 
  private:
   using Base = collections_detail::DeferredCollectionBase<Entry, DeferredDictionary>;
-  using Store = collections_detail::OrderedMapStore<TKey, TValue, THash, TEqual>;
-  using KeySet = collections_detail::OrderedSetStore<TKey, THash, TEqual>;
+  using Store = platform::OrderedMap<TKey, TValue, THash, TEqual>;
+  using KeySet = platform::OrderedSet<TKey, THash, TEqual>;
   friend Base;
   using Base::hold_;
 
   const TValue* FindLogical(const TKey& key) const {
-    if (const Entry* settled = settled_.Find(key)) return keysToRemove_.Contains(key) ? nullptr : &settled->second;
-    if (const Entry* pending = valuesToAddByKey_.Find(key)) return &pending->second;
-    return nullptr;
+    if (const TValue* settled = settled_.Find(key)) return keysToRemove_.Contains(key) ? nullptr : settled;
+    return valuesToAddByKey_.Find(key);
   }
 
   // The pending additions, then the settled entries not pending removal.
   template <class F>
   void ForEachLogicalEntry(F&& visit) const {
-    valuesToAddByKey_.ForEach(visit);
-    settled_.ForEach([&](const Entry& entry) {
+    for (const StoredEntry& entry : valuesToAddByKey_) visit(entry);
+    for (const StoredEntry& entry : settled_)
       if (!keysToRemove_.Contains(entry.first)) visit(entry);
-    });
   }
 
   void Refresh() {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "framework/collections/deferred_collection.hpp"
-#include "framework/collections/insertion_ordered_store.hpp"
+#include "platform/core/ordered_set.hpp"
 
 namespace tv::framework {
 
@@ -24,19 +24,19 @@ class DeferredHashSet final
   }
 
   bool Add(const TItem& item) override {
-    if (!hold_.held()) return settled_.Insert(item);
-    if (settled_.Contains(item)) return itemsToRemove_.Erase(item);
-    return itemsToAdd_.Insert(item);
+    if (!hold_.held()) return settled_.Add(item);
+    if (settled_.Contains(item)) return itemsToRemove_.Remove(item);
+    return itemsToAdd_.Add(item);
   }
 
   bool Remove(const TItem& item) override {
     bool removed;
     if (!hold_.held())
-      removed = settled_.Erase(item);
+      removed = settled_.Remove(item);
     else if (settled_.Contains(item))
-      removed = itemsToRemove_.Insert(item);
+      removed = itemsToRemove_.Add(item);
     else
-      removed = itemsToAdd_.Erase(item);
+      removed = itemsToAdd_.Remove(item);
     if (removed) hold_.NoteRemoval();
     return removed;
   }
@@ -59,13 +59,12 @@ class DeferredHashSet final
     collections_detail::SnapshotLoan<TItem> snapshot(snapshotBuffer_);
     auto& items = snapshot.items();
     items.reserve(static_cast<std::size_t>(Count()));
-    itemsToAdd_.ForEach([&](const TItem& item) { items.push_back(item); });
+    items.insert(items.end(), itemsToAdd_.begin(), itemsToAdd_.end());
     if (itemsToRemove_.IsEmpty()) {
-      settled_.ForEach([&](const TItem& item) { items.push_back(item); });
+      items.insert(items.end(), settled_.begin(), settled_.end());
     } else {
-      settled_.ForEach([&](const TItem& item) {
+      for (const TItem& item : settled_)
         if (!itemsToRemove_.Contains(item)) items.push_back(item);
-      });
     }
     return Enumerator(*this, collections_detail::MembershipOf<TItem>(*this, &hold_), std::move(snapshot));
   }
@@ -75,7 +74,7 @@ class DeferredHashSet final
 
  private:
   using Base = collections_detail::DeferredCollectionBase<TItem, DeferredHashSet>;
-  using Store = collections_detail::OrderedSetStore<TItem, THash, TEqual>;
+  using Store = platform::OrderedSet<TItem, THash, TEqual>;
   friend Base;
   using Base::hold_;
 

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ordered_map.hpp"
+#include "platform/core/ordered_set.hpp"
+
 namespace tv::framework::collections_detail {
 
 [[noreturn]] void ThrowMoreReleasesThanAcquisitions();
@@ -127,6 +130,29 @@ Membership<TItem> MembershipOf(const TOwner& owner, const HoldState* exactSince)
     membership.snapshotRevision = exactSince->removalRevision;
   }
   return membership;
+}
+
+template <class T, class H, class E>
+void AddSettled(platform::OrderedSet<T, H, E>& settled, const T& item) {
+  settled.Add(item);
+}
+template <class K, class V, class H, class E>
+void AddSettled(platform::OrderedMap<K, V, H, E>& settled, std::pair<const K, V>& entry) {
+  settled.TryAdd(entry.first, std::move(entry.second));
+}
+
+// Moves pending changes into the settled store: removals first, then the
+// additions in the order they were made.
+template <class TStore, class TKeys>
+void ApplyPending(TStore& settled, TKeys& removals, TStore& additions) {
+  if (!removals.IsEmpty()) {
+    for (const auto& key : removals) settled.Remove(key);
+    removals.Clear();
+  }
+  if (!additions.IsEmpty()) {
+    for (auto& entry : additions) AddSettled(settled, entry);
+    additions.Clear();
+  }
 }
 
 }  // namespace tv::framework::collections_detail

@@ -34,11 +34,17 @@ std::string DefaultKeyText(const T& value) {
   } else if constexpr (std::is_integral_v<T>) {
     return std::to_string(value);
   } else if constexpr (std::is_floating_point_v<T>) {
-    // Shortest round-trip text, spelt as the class library spells it.
+    // Shortest round-trip digits, spelt as the class library spells them:
+    // fixed from 1E-04 up to 1E+15 ("1000000", "0.0001"), scientific outside
+    // ("1E+15", "1E-05").
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    const T magnitude = std::fabs(value);
+    const bool fixed = magnitude == 0 || (magnitude >= T(1e-4) && magnitude < T(1e15));
     char buffer[64];
-    auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
+    auto end = std::to_chars(buffer, buffer + sizeof(buffer), value,
+                             fixed ? std::chars_format::fixed : std::chars_format::scientific)
+                   .ptr;
     std::string text(buffer, end);
     for (char& c : text)
       if (c == 'e') c = 'E';
