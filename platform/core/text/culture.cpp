@@ -424,17 +424,16 @@ DateTimeFormatInfo InvariantDates() {
 // Where ICU's current data differs from the class library's long-standing en-US defaults, the
 // defaults win: stored and shown texts must not move with an ICU update.
 void PinEnglishUs(NumberFormatInfo& n, DateTimeFormatInfo& d) {
-  n.numberDecimalSeparator = n.currencyDecimalSeparator = n.percentDecimalSeparator = ".";
-  n.numberGroupSeparator = n.currencyGroupSeparator = n.percentGroupSeparator = ",";
-  n.numberGroupSizes = n.currencyGroupSizes = n.percentGroupSizes = {3};
-  n.negativeSign = "-";
-  n.numberNegativePattern = 1;
-  n.percentPositivePattern = 1;
-  n.percentNegativePattern = 1;
-  n.currencySymbol = "$";
-  n.currencyPositivePattern = 0;
-  n.currencyNegativePattern = 1;
-  n.currencyDecimalDigits = 2;
+  // The invariant defaults are the en-US separators, groups and signs; ICU keeps the symbols.
+  NumberFormatInfo pinned;
+  pinned.nanSymbol = std::move(n.nanSymbol);
+  pinned.positiveInfinitySymbol = std::move(n.positiveInfinitySymbol);
+  pinned.negativeInfinitySymbol = std::move(n.negativeInfinitySymbol);
+  pinned.currencySymbol = std::move(n.currencySymbol);
+  pinned.percentPositivePattern = 1;
+  pinned.percentNegativePattern = 1;
+  pinned.currencyNegativePattern = 1;
+  n = std::move(pinned);
   d.shortDatePattern = "M/d/yyyy";
   d.longDatePattern = "dddd, MMMM d, yyyy";
   d.shortTimePattern = "h:mm tt";
@@ -573,6 +572,7 @@ int Culture::Compare(std::string_view a, std::string_view b) const {
 
 bool NumberFormatInfo::AllowHyphenDuringParsing() const {
   // Figure dash, superscript/subscript minus, minus sign, heavy minus, small and full-width hyphen-minus.
+  if (negativeSign.size() != 3) return false;
   return negativeSign == "\u2012" || negativeSign == "\u207B" || negativeSign == "\u208B" ||
          negativeSign == "\u2212" || negativeSign == "\u2796" || negativeSign == "\uFE63" ||
          negativeSign == "\uFF0D";

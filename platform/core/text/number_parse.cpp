@@ -34,7 +34,8 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Scanner {
  public:
-  Scanner(std::string_view s, const NumberFormatInfo& info) : s_(s), info_(info) {}
+  Scanner(std::string_view s, const NumberFormatInfo& info)
+      : s_(s), info_(info), hyphenMinus_(info.AllowHyphenDuringParsing()) {}
 
   char At(std::size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
 
@@ -44,13 +45,16 @@ class Scanner {
     if (symbol.empty()) return npos;
     std::size_t k = 0;
     while (k < symbol.size()) {
-      const std::size_t spaceLen = symbol.substr(k, 2) == "\u00A0" ? 2 : symbol.substr(k, 3) == "\u202F" ? 3 : 0;
-      if (spaceLen && At(i) == ' ') {
-        ++i;
-        k += spaceLen;
-        continue;
+      const char c = symbol[k];
+      if (At(i) == ' ' && (c == '\xC2' || c == '\xE2')) {
+        const std::size_t spaceLen = symbol.substr(k, 2) == "\u00A0" ? 2 : symbol.substr(k, 3) == "\u202F" ? 3 : 0;
+        if (spaceLen) {
+          ++i;
+          k += spaceLen;
+          continue;
+        }
       }
-      if (i >= s_.size() || s_[i] != symbol[k]) return npos;
+      if (i >= s_.size() || s_[i] != c) return npos;
       ++i;
       ++k;
     }
@@ -59,7 +63,7 @@ class Scanner {
 
   std::size_t MatchNegative(std::size_t i) const {
     std::size_t r = Match(i, info_.negativeSign);
-    if (r == npos && info_.AllowHyphenDuringParsing() && At(i) == '-') r = i + 1;
+    if (r == npos && hyphenMinus_ && At(i) == '-') r = i + 1;
     return r;
   }
 
@@ -68,6 +72,7 @@ class Scanner {
  private:
   std::string_view s_;
   const NumberFormatInfo& info_;
+  bool hyphenMinus_;
 };
 
 // The class library's number grammar. On success `pos` is the index after the number.
