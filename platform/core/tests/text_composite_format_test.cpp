@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/core/errors.hpp"
@@ -62,6 +63,26 @@ TEST(TextCompositeFormat, MalformedTextIsAFormatError) {
   EXPECT_THROW_KIND_MSG(Format(inv, "{1}", 1), FormatException, kBadIndex);
   EXPECT_THROW_KIND_MSG(Format(inv, "{99999999999}", 1), FormatException, kBadIndex);
   EXPECT_THROW_KIND_MSG(Format(inv, "{0:D}", 1.5), FormatException, "Format specifier was invalid.");
+}
+
+}  // namespace
+}  // namespace tv::platform
+
+namespace tv::platform {
+namespace {
+
+TEST(TextCompositeFormat, RandomTextNeverCrashes) {
+  const std::string alphabet = "{}0123,-: N1x";
+  std::mt19937 rng(3);
+  for (int i = 0; i < 20000; ++i) {
+    std::string f;
+    const int len = static_cast<int>(rng() % 14);
+    for (int k = 0; k < len; ++k) f.push_back(alphabet[rng() % alphabet.size()]);
+    try {
+      Format(Culture::Invariant(), f, 1.5, -7, "text");
+    } catch (const FormatException&) {
+    }
+  }
 }
 
 }  // namespace

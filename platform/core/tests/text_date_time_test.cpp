@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/text/date_time.hpp"
@@ -127,6 +128,28 @@ TEST(TextDateTime, MalformedPatternsAreFormatErrors) {
                         "Cannot find a matching quote character for the character '''.");
   EXPECT_THROW_KIND_MSG(t.ToString("\"abc\\", en), FormatException, kBadFormat);
   EXPECT_NO_THROW(t.ToString("\xE2\x82 %\xC3", en));
+}
+
+}  // namespace
+}  // namespace tv::platform
+
+namespace tv::platform {
+namespace {
+
+TEST(TextDateTime, RandomPatternsNeverCrash) {
+  const std::string alphabet = "dMyHhmsfFtTgzK/:%\\'\" \u00E9\xF0Rr";
+  std::mt19937 rng(5);
+  const Culture* cultures[] = {&Culture::Invariant(), &Culture::Get("ru"), &Culture::Get("ja"), &Culture::Get("ar")};
+  const DateTime values[] = {DateTime::MinValue(), DateTime::MaxValue(), DateTime(2024, 12, 31, 23, 59, 59, 999)};
+  for (int i = 0; i < 20000; ++i) {
+    std::string f;
+    const int len = static_cast<int>(rng() % 10);
+    for (int k = 0; k < len; ++k) f.push_back(alphabet[rng() % alphabet.size()]);
+    try {
+      values[rng() % 3].ToString(f, *cultures[rng() % 4]);
+    } catch (const FormatException&) {
+    }
+  }
 }
 
 }  // namespace

@@ -229,3 +229,33 @@ TEST(TextNumberFormat, InvalidSpecifiersAreFormatErrors) {
 
 }  // namespace
 }  // namespace tv::platform
+
+namespace tv::platform {
+namespace {
+
+// Random patterns over the characters the formatters give meaning to: no pattern may crash,
+// and the only failure any of them may raise is a format error.
+TEST(TextNumberFormat, RandomPatternsNeverCrash) {
+  const std::string alphabet = "0#.,;%'\"\\Ee+-\u2030{}:dMyHhmsfFtTgzK/xXNnCcPpRrGD19 ";
+  std::mt19937 rng(11);
+  const double values[] = {0.0, -0.0, 1.5, -1234.5678, 1e300, -1e-300, 0.5, 99999.5};
+  const Culture* cultures[] = {&Inv(), &DeDe(), &Culture::Get("hi-IN"), &Culture::Get("ar")};
+  for (int i = 0; i < 20000; ++i) {
+    std::string f;
+    const int len = static_cast<int>(rng() % 12);
+    for (int k = 0; k < len; ++k) f.push_back(alphabet[rng() % alphabet.size()]);
+    const Culture& c = *cultures[rng() % 4];
+    const double v = values[rng() % 8];
+    try {
+      FormatNumber(v, f, c);
+    } catch (const FormatException&) {
+    }
+    try {
+      FormatNumber(static_cast<std::int64_t>(v), f, c);
+    } catch (const FormatException&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tv::platform
