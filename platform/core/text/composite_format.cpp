@@ -15,6 +15,18 @@ constexpr int kLimit = 1'000'000;  // largest index and alignment the class libr
 
 [[noreturn]] void FormatError() { throw FormatException(kFormatError); }
 
+// Decimal digits from format[pos] == ch (a digit); leaves pos and ch on the next character,
+// which must exist. Reading stops past the limit, so the next digit is then a format error.
+int ReadNumber(std::string_view format, std::size_t& pos, char& ch) {
+  int value = 0;
+  do {
+    value = value * 10 + (ch - '0');
+    if (++pos == format.size()) FormatError();
+    ch = format[pos];
+  } while (ch >= '0' && ch <= '9' && value < kLimit);
+  return value;
+}
+
 }  // namespace
 
 std::string FormatArg::ToString(std::string_view format, const Culture& culture) const {
@@ -68,12 +80,7 @@ std::string Format(const Culture& culture, std::string_view format, std::span<co
 
     ++pos;  // past '{'
     if (pos == len || (ch = format[pos]) < '0' || ch > '9') FormatError();
-    int index = 0;
-    do {
-      index = index * 10 + (ch - '0');
-      if (++pos == len) FormatError();
-      ch = format[pos];
-    } while (ch >= '0' && ch <= '9' && index < kLimit);
+    const int index = ReadNumber(format, pos, ch);
     if (static_cast<std::size_t>(index) >= args.size()) throw FormatException(kIndexError);
 
     while (pos < len && (ch = format[pos]) == ' ') ++pos;
@@ -90,11 +97,7 @@ std::string Format(const Culture& culture, std::string_view format, std::span<co
         ch = format[pos];
       }
       if (ch < '0' || ch > '9') FormatError();
-      do {
-        width = width * 10 + (ch - '0');
-        if (++pos == len) FormatError();
-        ch = format[pos];
-      } while (ch >= '0' && ch <= '9' && width < kLimit);
+      width = ReadNumber(format, pos, ch);
     }
     while (pos < len && (ch = format[pos]) == ' ') ++pos;
 

@@ -229,23 +229,26 @@ std::string_view Pick(const char* const (&table)[N], int index) {
   return table[index >= 0 && static_cast<std::size_t>(index) < N ? index : 0];
 }
 
+// Currency and percent: the grouped fixed-point number placed in the culture's pattern.
+void FormatPlaced(std::string& out, NumberBuffer& n, int decimals, const NumberFormatInfo& info,
+                  const std::string& symbol, const std::vector<int>& groups, const std::string& decimalSeparator,
+                  const std::string& groupSeparator, std::string_view positive, std::string_view negative) {
+  RoundNumber(n, n.scale + decimals);
+  auto body = [&] { FormatFixed(out, n, decimals, &groups, decimalSeparator, groupSeparator); };
+  ApplyShape(out, n.negative ? negative : positive, symbol, info, body);
+}
+
 // The standard formats shared by every numeric kind. `maxDigits` < 0 means "not given".
 void NumberToString(std::string& out, NumberBuffer& n, char fmt, int maxDigits, const NumberFormatInfo& info,
                     bool keepNegativeZero) {
   switch (fmt) {
     case 'C':
-    case 'c': {
+    case 'c':
       if (maxDigits < 0) maxDigits = info.currencyDecimalDigits;
-      RoundNumber(n, n.scale + maxDigits);
-      auto body = [&] {
-        FormatFixed(out, n, maxDigits, &info.currencyGroupSizes, info.currencyDecimalSeparator,
-                    info.currencyGroupSeparator);
-      };
-      ApplyShape(out, n.negative ? Pick(kCurrencyNegative, info.currencyNegativePattern)
-                                 : Pick(kCurrencyPositive, info.currencyPositivePattern),
-                 info.currencySymbol, info, body);
+      FormatPlaced(out, n, maxDigits, info, info.currencySymbol, info.currencyGroupSizes, info.currencyDecimalSeparator,
+                   info.currencyGroupSeparator, Pick(kCurrencyPositive, info.currencyPositivePattern),
+                   Pick(kCurrencyNegative, info.currencyNegativePattern));
       return;
-    }
     case 'F':
     case 'f':
       if (maxDigits < 0) maxDigits = info.numberDecimalDigits;
@@ -282,19 +285,13 @@ void NumberToString(std::string& out, NumberBuffer& n, char fmt, int maxDigits, 
       return;
     }
     case 'P':
-    case 'p': {
+    case 'p':
       if (maxDigits < 0) maxDigits = info.percentDecimalDigits;
       if (n.digits[0] != '\0') n.scale += 2;
-      RoundNumber(n, n.scale + maxDigits);
-      auto body = [&] {
-        FormatFixed(out, n, maxDigits, &info.percentGroupSizes, info.percentDecimalSeparator,
-                    info.percentGroupSeparator);
-      };
-      ApplyShape(out, n.negative ? Pick(kPercentNegative, info.percentNegativePattern)
-                                 : Pick(kPercentPositive, info.percentPositivePattern),
-                 info.percentSymbol, info, body);
+      FormatPlaced(out, n, maxDigits, info, info.percentSymbol, info.percentGroupSizes, info.percentDecimalSeparator,
+                   info.percentGroupSeparator, Pick(kPercentPositive, info.percentPositivePattern),
+                   Pick(kPercentNegative, info.percentNegativePattern));
       return;
-    }
     default:
       throw FormatException(kBadSpecifier);
   }

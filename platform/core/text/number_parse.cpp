@@ -67,6 +67,14 @@ class Scanner {
     return r;
   }
 
+  // A positive or negative sign at `i`; sets `negative` for the latter.
+  std::size_t MatchSign(std::size_t i, bool& negative) const {
+    if (const std::size_t r = Match(i, info_.positiveSign); r != npos) return r;
+    const std::size_t r = MatchNegative(i);
+    if (r != npos) negative = true;
+    return r;
+  }
+
   static constexpr std::size_t npos = std::string_view::npos;
 
  private:
@@ -103,9 +111,7 @@ bool ParseNumber(std::string_view s, std::size_t& pos, NumberStyles styles, Pars
     // White space is skipped unless it follows a sign that is not followed by a currency symbol.
     if (!IsWhite(ch) || !allow(NumberStyles::AllowLeadingWhite) ||
         ((state & StateSign) && !(state & StateCurrency) && info.numberNegativePattern != 2)) {
-      if (allow(NumberStyles::AllowLeadingSign) && !(state & StateSign) &&
-          ((next = sc.Match(p, info.positiveSign)) != npos || (next = sc.MatchNegative(p)) != npos)) {
-        if (next != sc.Match(p, info.positiveSign)) number.negative = true;
+      if (allow(NumberStyles::AllowLeadingSign) && !(state & StateSign) && (next = sc.MatchSign(p, number.negative)) != npos) {
         state |= StateSign;
         p = next;
         ch = sc.At(p);
@@ -208,8 +214,7 @@ bool ParseNumber(std::string_view s, std::size_t& pos, NumberStyles styles, Pars
   while (true) {
     if (!IsWhite(ch) || !allow(NumberStyles::AllowTrailingWhite)) {
       if (allow(NumberStyles::AllowTrailingSign) && !(state & StateSign) &&
-          ((next = sc.Match(p, info.positiveSign)) != npos || (next = sc.MatchNegative(p)) != npos)) {
-        if (next != sc.Match(p, info.positiveSign)) number.negative = true;
+          (next = sc.MatchSign(p, number.negative)) != npos) {
         state |= StateSign;
         p = next;
         ch = sc.At(p);
