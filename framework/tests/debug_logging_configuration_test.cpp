@@ -130,7 +130,8 @@ TEST_F(DebugLoggingConfigurationTest, FileSystemFailuresReachTheCaller) {
 
   DebugLoggingConfiguration unshared;
   unshared.set_logToFile(true);
-  EXPECT_THROW(unshared.Activate(persistent_), InvalidOperationException);
+  EXPECT_THROW_KIND_MSG(unshared.Activate(persistent_), InvalidOperationException,
+                        "A DebugLoggingConfiguration that logs to a file must be owned by a shared_ptr");
 }
 
 }  // namespace
