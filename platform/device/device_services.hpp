@@ -1,0 +1,45 @@
+// All device and OS services of one run, built from one DeviceConfig and sharing one call log.
+// The engine owns one and hands it out as engine.Device().
+#pragma once
+
+#include "platform/device/application.hpp"
+#include "platform/device/call_log.hpp"
+#include "platform/device/device_config.hpp"
+#include "platform/device/device_info.hpp"
+#include "platform/device/locale.hpp"
+#include "platform/device/os_bridge.hpp"
+#include "platform/device/screen.hpp"
+#include "platform/device/vibrator.hpp"
+
+namespace tv::platform {
+
+class DeviceServices {
+ public:
+  // ArgumentException when the config cannot describe a device.
+  explicit DeviceServices(DeviceConfig config = {});
+  DeviceServices(const DeviceServices&) = delete;
+  DeviceServices& operator=(const DeviceServices&) = delete;
+
+  const DeviceConfig& Config() const { return config_; }
+  CallLog& Log() { return log_; }
+  const CallLog& Log() const { return log_; }
+
+  tv::platform::Screen& Screen() { return screen_; }
+  tv::platform::Locale& Locale() { return locale_; }
+  tv::platform::Vibrator& Vibrator() { return vibrator_; }
+  tv::platform::OsBridge& OsBridge() { return os_bridge_; }
+  tv::platform::Application& Application() { return application_; }
+  tv::platform::DeviceInfo& Info() { return info_; }
+
+ private:
+  DeviceConfig config_;
+  CallLog log_;
+  tv::platform::Screen screen_;
+  tv::platform::Locale locale_;
+  tv::platform::Vibrator vibrator_;
+  tv::platform::Application application_;
+  tv::platform::OsBridge os_bridge_;
+  tv::platform::DeviceInfo info_;
+};
+
+}  // namespace tv::platform

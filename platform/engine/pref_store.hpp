@@ -1,0 +1,144 @@
+// The engine's key-value preference store: 32-bit integers, single-precision
+// floats and texts, each kept as exactly that kind.
+//
+// Reads and writes go to an in-memory map, so a written value is visible at
+// once; what changed since the last save reaches the SQLite file
+// "<dataDir>/prefs.sqlite3" in one transaction when Save() runs (the engine
+// calls it at pause, at quit and from its autosave tick). A process killed
+// between saves loses only the unsaved writes; the file itself stays whole.
+//
+// The store never throws into game code: a file it cannot read is moved aside
+// and the store starts empty, a failing save keeps the unsaved writes for the
+// next attempt, and both are reported through PrefStoreConfig::onError.
+//
+// Main thread only: nothing here locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tv::platform {
+
+struct PrefStoreConfig {
+  // Folder of "prefs.sqlite3"; empty keeps the store in memory only (tests,
+  // benchmarks), where Save() and SimulateCrash() still behave as with a file.
+  std::filesystem::path dataDir;
+  // Seconds of real time after the first unsaved write at which Tick() saves.
+  // Zero, negative or NaN turns autosave off.
+  double autosaveDelay = 1.0;
+  // Receives every error text; empty writes them to stderr.
+  std::function<void(std::string_view)> onError;
+};
+
+class PrefStore {
+ public:
+  static constexpr std::string_view kFileName = "prefs.sqlite3";
+
+  PrefStore();  // in memory, default settings
+  explicit PrefStore(PrefStoreConfig config);
+  ~PrefStore();  // does not save: unsaved writes are lost as in a killed process
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  void SetInt(std::string_view key, std::int32_t value);
+  // Kept bit for bit, except that the file keeps neither the sign of zero
+  // nor NaN payloads: -0 reads back as 0 and any NaN as a quiet NaN.
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string value);
+
+  // A key that is absent or holds another kind answers the default.
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every unsaved change in one transaction. False (and reported) when
+  // the write failed; the changes then stay unsaved for the next attempt.
+  bool Save();
+  // Application pause(true) and quit save; resuming does not.
+  void OnPause(bool paused);
+  void OnQuit();
+  // Autosave hook, called every frame with real time since start-up. A write
+  // counts from the last Tick time seen, so the save never comes later than
+  // the delay after it. After a failed save the next attempt waits a delay.
+  void Tick(double realTimeSeconds);
+
+  // Forgets every unsaved change and reloads what is on disk.
+  void SimulateCrash();
+
+  std::size_t KeyCount() const { return liveCount_; }
+  bool HasUnsavedChanges() const { return deleteAllPending_ || !dirtyKeys_.empty(); }
+  // False when running from memory, by choice or because the file could not be used.
+  bool persistent() const { return !filePath_.empty(); }
+  const std::filesystem::path& file_path() const { return filePath_; }
+  double autosave_delay() const { return autosaveDelay_; }
+  void set_autosave_delay(double seconds) { autosaveDelay_ = seconds; }
+
+ private:
+  // monostate marks a key deleted in memory whose row is still on disk.
+  using Value = std::variant<std::monostate, std::int32_t, float, std::string>;
+  struct Entry {
+    Value value;
+    bool dirty = false;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  struct DbCloser {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const noexcept;
+  };
+  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+  Entry& WriteEntry(std::string_view key);
+  const Value* Find(std::string_view key) const;
+  void ClearUnsaved();
+
+  void Open();
+  bool OpenAt(const std::string& target, std::string& error, int& code);
+  bool Load(std::string& error, int& code);
+  void Recover(const std::string& error, int code);
+  void OpenInMemory();
+  void CloseDb();
+  std::string MoveAside();
+  bool WriteDirty(std::string& error);
+  void Report(std::string_view message) const;
+
+  std::function<void(std::string_view)> onError_;
+  double autosaveDelay_;
+  std::filesystem::path dataDir_;
+  std::filesystem::path filePath_;  // empty while in memory
+
+  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> map_;
+  using Node = std::pair<const std::string, Entry>;
+  // Dirty entries; map_'s nodes never move, so the pointers stay good until erased.
+  std::vector<Node*> dirtyKeys_;
+  bool deleteAllPending_ = false;
+  std::size_t liveCount_ = 0;
+
+  double now_ = 0.0;                   // last Tick time
+  std::optional<double> unsavedSince_;  // Tick time of the first unsaved write
+
+  std::unique_ptr<sqlite3, DbCloser> db_;
+  Stmt begin_, commit_, rollback_, upsert_, delete_, deleteAll_;
+};
+
+}  // namespace tv::platform
