@@ -55,9 +55,12 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Lifecycle;
+  friend class Behaviour;
+  friend class Engine;
   SceneObject* owner_;
   // How to make another of the same run-time type (for clones).
   Component* (*factory_)() = nullptr;
+  bool isBehaviour_ = false;
 };
 
 class Behaviour : public Component {

@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "platform/core/errors.hpp"
+#include "platform/core/logger.hpp"
 
 namespace tv::platform {
 
@@ -51,9 +52,10 @@ std::string SimpleTypeName(const std::type_info& type);
 [[noreturn]] void ThrowUnassigned();
 }  // namespace detail
 
-class Object {
+// An object is its own log context: log lines about it carry its text form.
+class Object : public LogContext {
  public:
-  virtual ~Object();
+  ~Object() override;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -65,7 +67,7 @@ class Object {
   int32_t InstanceId() const { return control_->instanceId; }
   bool IsDestroyed() const { return control_->destroyed; }
   // "Name (TypeName)".
-  virtual std::string ToString() const;
+  std::string ToString() const override;
   // Simple name of the run-time type.
   std::string TypeName() const;
 
@@ -81,6 +83,8 @@ class Object {
   friend class Lifecycle;
   std::shared_ptr<ObjectControl> control_;
   std::string name_;
+  bool destroyQueued_ = false;  // Destroy() was called; runs at the end of the frame
+  bool destroying_ = false;     // destruction hooks are running
 };
 
 // Weak, nullable handle. A destroyed object reads as none: the handle is false,

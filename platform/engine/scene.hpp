@@ -40,6 +40,7 @@ class Scene {
   friend class Engine;
   friend class SceneObject;
   friend class Lifecycle;
+  friend class Transform;
   Scene(std::string name, int32_t handle, bool kept);
 
   std::string name_;

@@ -110,6 +110,8 @@ class SceneObject final : public Object {
 
   SceneObject(std::string name, IdSpace space);
   Component* AddComponentWith(Component* (*factory)(), bool isTransform);
+  std::unique_ptr<Component> Construct(Component* (*factory)());
+  static SceneObject* Attach(std::unique_ptr<SceneObject> object, Scene* scene, SceneObject* parent);
   template <class T>
   static Component* Make() {
     return new T();
@@ -125,7 +127,6 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool detached_ = false;
-  bool destroying_ = false;
 };
 
 // ---- templates -------------------------------------------------------------

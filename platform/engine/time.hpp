@@ -70,19 +70,23 @@ class DeviceClock {
   // Tests: jump the clock (forwards or backwards). Elapsed-since-boot is not moved.
   void SetUtcNow(UtcTime now);
   void SetUtcOffset(std::chrono::minutes offset) { offset_ = offset; }
-  // Moves both the wall clock and the elapsed-since-boot time forwards.
-  void Advance(Ticks by);
+  // Moves both the wall clock and the elapsed-since-boot time forwards. Steps
+  // add up in seconds and are rounded to ticks only when read, so thousands of
+  // 1/60 s frames do not drift.
+  void Advance(double seconds);
 
   static UtcTime DefaultStart();  // 2024-01-01 00:00:00 UTC
 
  private:
+  Ticks Live() const;  // real-time mode: real time passed since construction
+
   ClockMode mode_;
-  UtcTime utc_;
+  UtcTime utcBase_;
+  double utcAdvanced_ = 0;
   std::chrono::minutes offset_;
-  Ticks sinceBoot_;
-  // Real-time mode: readings are the system clocks plus these corrections.
-  Ticks utcCorrection_{0};
-  std::chrono::steady_clock::time_point bootBase_;
+  Ticks bootBase_;
+  double bootAdvanced_ = 0;
+  std::chrono::steady_clock::time_point realStart_;
 };
 
 }  // namespace tv::platform

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/component.hpp"
 
 namespace tv::platform {
+
+class Scene;
+class SceneObject;
 
 class Transform : public Component {
  public:
@@ -34,6 +39,9 @@ class Transform : public Component {
   Transform() = default;
   // A replacing transform takes over the pose of the one it replaces.
   virtual void CopyPoseFrom(const Transform& other);
+
+ private:
+  static std::vector<std::unique_ptr<SceneObject>>* Siblings(Scene* scene, SceneObject* parent);
 };
 
 }  // namespace tv::platform
