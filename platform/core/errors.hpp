@@ -104,6 +104,10 @@ TV_DECLARE_EXCEPTION(FileNotFoundException, NotFoundException);
 TV_DECLARE_EXCEPTION(DirectoryNotFoundException, NotFoundException);
 // The per-application storage area could not be used.
 TV_DECLARE_EXCEPTION(IsolatedStorageException, Exception);
+// A cipher was given a key or vector of the wrong size, or data that does not decrypt.
+TV_DECLARE_EXCEPTION(CryptographicException, Exception);
+// Compressed data that is corrupt, truncated or larger than allowed.
+TV_DECLARE_EXCEPTION(InvalidDataException, Exception);
 
 // A method invoked through reflection threw; the original is the inner exception.
 class TargetInvocationException : public Exception {
