@@ -57,6 +57,7 @@ class Component : public Object {
   friend class Lifecycle;
   friend class Behaviour;
   friend class Engine;
+  friend class Instantiation;
   SceneObject* owner_;
   // How to make another of the same run-time type (for clones).
   Component* (*factory_)() = nullptr;
@@ -111,6 +112,7 @@ class Behaviour : public Component {
   friend class SceneObject;
   friend class RoutineScheduler;
   friend class Engine;
+  friend class Instantiation;
 
   EngineCallbacks OverriddenCallbacks() const;
 

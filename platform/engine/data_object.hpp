@@ -18,6 +18,7 @@ class DataObject : public Object {
   static AssetRef<T> CreateInstance() {
     static_assert(std::is_base_of_v<DataObject, T>, "CreateInstance needs a data object type");
     std::shared_ptr<T> instance(new T());
+    instance->factory_ = [] { return static_cast<DataObject*>(new T()); };
     Adopt(instance);
     return AssetRef<T>(std::move(instance));
   }
@@ -38,8 +39,11 @@ class DataObject : public Object {
 
  private:
   friend class Lifecycle;
+  friend class Instantiation;
   static void Adopt(const std::shared_ptr<DataObject>& instance);
   bool enabled_ = false;
+  // How to make another of the same run-time type (for clones).
+  DataObject* (*factory_)() = nullptr;
 };
 
 }  // namespace tv::platform

@@ -81,6 +81,7 @@ class Object : public LogContext {
 
  private:
   friend class Lifecycle;
+  friend class Instantiation;
   std::shared_ptr<ObjectControl> control_;
   std::string name_;
   bool destroyQueued_ = false;  // Destroy() was called; runs at the end of the frame

@@ -41,6 +41,7 @@ class Scene {
   friend class SceneObject;
   friend class Lifecycle;
   friend class Transform;
+  friend class Instantiation;
   Scene(std::string name, int32_t handle, bool kept);
 
   std::string name_;

@@ -84,7 +84,53 @@ void Transform::SetSiblingIndex(std::size_t index) {
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::size_t(-1)); }
 
-void Transform::CopyPoseFrom(const Transform& other) { (void)other; }
+void Transform::CopyPoseFrom(const Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+  localPosition_ = position;
+  localRotation_ = rotation;
+}
+
+Vector3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::set_position(Vector3 value) {
+  const Transform* p = parent();
+  localPosition_ = p ? p->InverseTransformPoint(value) : value;
+}
+
+Quaternion Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::set_rotation(Quaternion value) {
+  const Transform* p = parent();
+  localRotation_ = p ? Quaternion::Inverse(p->rotation()) * value : value;
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+  set_position(position);
+  set_rotation(rotation);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::lossyScale() const {
+  // Undo the world rotation; the diagonal left is the scale.
+  const Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Inverse(rotation())) * localToWorldMatrix();
+  return {m.m00, m.m11, m.m22};
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   MainThread::Assert("Transform::SetParent");
@@ -102,7 +148,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (!target && o.detached_) {
     throw InvalidOperationException("An object of a template cannot become a root.");
   }
-  (void)worldPositionStays;
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
 
   auto* from = Siblings(o.scene_, o.parent_);
   auto it = std::find_if(from->begin(), from->end(), [&](const auto& p) { return p.get() == &o; });
@@ -117,6 +165,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     x.scene_ = scene;
     x.detached_ = detached;
   });
+
+  if (worldPositionStays) {
+    SetPositionAndRotation(worldPosition, worldRotation);
+    const Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::one;
+    auto divide = [](float a, float b) { return b == 0.f ? a : a / b; };
+    localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                   divide(worldScale.z, parentScale.z)};
+  }
 
   Lifecycle::Refresh(o);
   Lifecycle::SendParentChanged(o);
