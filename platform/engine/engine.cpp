@@ -170,6 +170,7 @@ void Engine::Step(double dt) {
 
   phase_ = Phase::PerFrame;
   tickList_.Run([this](Behaviour* b) {
+    if (!b->started_) return;  // joined after the last start flush: from the next frame
     try {
       b->Tick();
     } catch (...) {
@@ -187,6 +188,7 @@ void Engine::Step(double dt) {
 
   phase_ = Phase::Late;
   lateList_.Run([this](Behaviour* b) {
+    if (!b->started_) return;  // joined after the last start flush: from the next frame
     try {
       b->LateTick();
     } catch (...) {
@@ -218,6 +220,7 @@ void Engine::FixedSteps() {
     times_.fixedTime += fixed;
     StartFlush();
     fixedList_.Run([this](Behaviour* b) {
+      if (!b->started_) return;
       try {
         b->FixedTick();
       } catch (...) {

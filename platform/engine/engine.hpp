@@ -154,6 +154,8 @@ class Engine {
   MainThreadDispatcher& Dispatcher() { return dispatcher_; }
   ThreadPool& Workers() { return *workers_; }
   RoutineScheduler& Routines() { return routines_; }
+  // Begins counting an operation's latency; it completes in a later routine phase.
+  void StartOperation(std::shared_ptr<AsyncOperation> operation) { routines_.StartOperation(std::move(operation)); }
   PrefStore& Prefs() { return *prefs_; }
   DeviceServices& Device() { return *device_; }
   // Slots of later libraries: Scenes& GetScenes(); Resources& GetResources();
