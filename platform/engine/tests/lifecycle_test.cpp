@@ -123,12 +123,10 @@ TEST_F(LifecycleTest, ComponentAddedDuringTickStartsAtTheNextFramesFlush) {
     }
   };
   Frame();
-  EXPECT_THAT(Take(), ElementsAre("Late.OnCreate", "Late.OnEnable", "Late.LateTick"));
-  Frame();
-  std::vector<std::string> lines = Take();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "Late.OnStart");
-  EXPECT_THAT(lines, ::testing::Contains("Late.Tick"));
+  // Not even its late hook runs before its start.
+  EXPECT_THAT(Take(), ElementsAre("Late.OnCreate", "Late.OnEnable"));
+  Frame(0.001);
+  EXPECT_THAT(Take(), ElementsAre("Late.OnStart", "Late.Tick", "Late.LateTick"));
 }
 
 TEST_F(LifecycleTest, DisabledBeforeTheFlushStartsOnlyOnceEnabledAgain) {
