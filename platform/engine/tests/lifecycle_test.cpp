@@ -116,11 +116,9 @@ TEST_F(LifecycleTest, ComponentAddedDuringTickStartsAtTheNextFramesFlush) {
   p->noteTicks = false;
   Frame();
   Take();
-  p->onTick = [](Probe& self) {
-    if (self.sceneObject().componentCount() == 2) {
-      auto* added = SceneObject::Create("Late")->AddComponent<Probe>();
-      added->noteTicks = true;
-    }
+  bool made = false;
+  p->onTick = [&](Probe&) {
+    if (!std::exchange(made, true)) SceneObject::Create("Late")->AddComponent<Probe>();
   };
   Frame();
   // Not even its late hook runs before its start.
