@@ -43,7 +43,8 @@ PrefStoreConfig PrefsConfig(const EngineConfig& c) {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      clock_(config_.clock, config_.deviceStartUtc, config_.utcOffset, config_.elapsedSinceBootAtStart) {
+      clock_(config_.clock, config_.deviceStartUtc, config_.utcOffset, config_.elapsedSinceBootAtStart),
+      random_(static_cast<int32_t>(config_.randomSeed)) {
   if (gCurrent) throw InvalidOperationException("Only one engine can run in a process at a time.");
   if (!(config_.fixedDelta > 0.f) || !(config_.maximumDelta > 0.f) || config_.maxFixedStepsPerFrame < 1) {
     throw ArgumentException("The engine's time settings must be positive.", "config");
@@ -140,6 +141,13 @@ void Engine::Step(double dt) {
     return;
   }
   inStep_ = true;
+  struct FrameEnd {
+    Engine& e;
+    ~FrameEnd() {
+      e.phase_ = Phase::Idle;
+      e.inStep_ = false;
+    }
+  } frameEnd{*this};
 
   phase_ = Phase::Begin;
   ++times_.frameCount;

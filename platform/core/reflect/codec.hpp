@@ -14,6 +14,11 @@
 //
 // Read throws JsonException for a wrong JSON kind or an out-of-range value; the field
 // layer adds the field's name to the message.
+//
+// Optionally a specialisation also says how its values box (FieldInfo get/set, reflected
+// arguments), for reference kinds that box as the object they point at:
+//     static Boxed ToBoxed(const Ref<T>& value);       // e.g. Boxed::Reference(value.get())
+//     static Ref<T> FromBoxed(const Boxed& value);     // null gives an empty reference
 #pragma once
 
 #include <cstdint>
@@ -73,6 +78,21 @@ template <class T>
 struct CopyByAssignment {
   static void Copy(const T& from, T& to, CodecContext&) { to = from; }
 };
+
+namespace detail {
+
+// Integers by size and sign (long long and long name the same kinds).
+template <class T>
+using SizedInt = std::conditional_t<
+    std::is_signed_v<T>,
+    std::conditional_t<sizeof(T) == 1, std::int8_t,
+                       std::conditional_t<sizeof(T) == 2, std::int16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+
+}  // namespace detail
 
 namespace codec {
 
@@ -135,15 +155,7 @@ struct FieldTraits<T> : CopyByAssignment<T> {
   static Json Write(const T& value, CodecContext&) { return value; }
 
  private:
-  // long long and long are both 64-bit here; name them by size and sign.
-  using SizedInt = std::conditional_t<
-      std::is_signed_v<T>,
-      std::conditional_t<sizeof(T) == 1, std::int8_t,
-                         std::conditional_t<sizeof(T) == 2, std::int16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
-      std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                         std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+  using SizedInt = detail::SizedInt<T>;
 };
 
 template <>

@@ -206,20 +206,32 @@ class TypeRegistry {
   const TypeInfo* objectType_ = nullptr;
 };
 
+namespace detail {
+
+// Takes ownership of a new object of `type` through B.
+template <class B>
+std::unique_ptr<B> AdoptAs(const TypeInfo& type, OwnedPtr (*make)(const TypeInfo&, std::span<const Boxed>),
+                           std::span<const Boxed> args) {
+  const TypeInfo& target = TypeOf<B>();
+  if (!type.IsAssignableTo(target)) ThrowInvalidCast();
+  if constexpr (!std::has_virtual_destructor_v<B>) {
+    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
+  }
+  OwnedPtr raw = make(type, args);
+  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
+  raw.release();
+  return std::unique_ptr<B>(p);
+}
+
+}  // namespace detail
+
 // A new object of `type` by the constructor that accepts the arguments, owned through B
 // (the type itself, a base or an interface with a virtual destructor). InvalidCastException
 // "Specified cast is not valid." when the type is not a B; construction errors as Construct.
 template <class B>
 std::unique_ptr<B> NewAs(const TypeInfo& type, std::span<const Boxed> args) {
-  const TypeInfo& target = TypeOf<B>();
-  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
-  if constexpr (!std::has_virtual_destructor_v<B>) {
-    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
-  }
-  OwnedPtr raw = type.ConstructRaw(args);
-  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
-  raw.release();
-  return std::unique_ptr<B>(p);
+  return detail::AdoptAs<B>(
+      type, [](const TypeInfo& t, std::span<const Boxed> a) { return t.ConstructRaw(a); }, args);
 }
 template <class B>
 std::unique_ptr<B> NewAs(const TypeInfo& type, std::initializer_list<Boxed> args = {}) {
@@ -228,15 +240,8 @@ std::unique_ptr<B> NewAs(const TypeInfo& type, std::initializer_list<Boxed> args
 // The same through the default factory (the engine's AddComponent, data-object creation).
 template <class B>
 std::unique_ptr<B> NewDefaultAs(const TypeInfo& type) {
-  const TypeInfo& target = TypeOf<B>();
-  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
-  if constexpr (!std::has_virtual_destructor_v<B>) {
-    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
-  }
-  OwnedPtr raw = type.CreateDefaultRaw();
-  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
-  raw.release();
-  return std::unique_ptr<B>(p);
+  return detail::AdoptAs<B>(
+      type, [](const TypeInfo& t, std::span<const Boxed>) { return t.CreateDefaultRaw(); }, {});
 }
 
 namespace core {
