@@ -246,8 +246,8 @@ std::unique_ptr<B> NewDefaultAs(const TypeInfo& type) {
 
 namespace core {
 // Core's own types: the built-in kinds under their class-library names ("System.Int32",
-// "System.String", ...), System.Object (Boxed), List`1 (std::vector), Nullable`1
-// (std::optional). The registry runs it on construction and reset; calling it again is harmless.
+// "System.String", ...), System.Object (Boxed), the maths value types ("Platform.Vector3",
+// ...), List`1 (std::vector), Nullable`1 (std::optional). The registry runs it on construction and reset; calling it again is harmless.
 void RegisterTypes(TypeRegistry& registry);
 }  // namespace core
 
