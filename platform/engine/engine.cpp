@@ -43,7 +43,8 @@ PrefStoreConfig PrefsConfig(const EngineConfig& c) {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      clock_(config_.clock, config_.deviceStartUtc, config_.utcOffset, config_.elapsedSinceBootAtStart) {
+      clock_(config_.clock, config_.deviceStartUtc, config_.utcOffset, config_.elapsedSinceBootAtStart),
+      random_(static_cast<int32_t>(config_.randomSeed)) {
   if (gCurrent) throw InvalidOperationException("Only one engine can run in a process at a time.");
   if (!(config_.fixedDelta > 0.f) || !(config_.maximumDelta > 0.f) || config_.maxFixedStepsPerFrame < 1) {
     throw ArgumentException("The engine's time settings must be positive.", "config");
@@ -140,6 +141,13 @@ void Engine::Step(double dt) {
     return;
   }
   inStep_ = true;
+  struct FrameEnd {
+    Engine& e;
+    ~FrameEnd() {
+      e.phase_ = Phase::Idle;
+      e.inStep_ = false;
+    }
+  } frameEnd{*this};
 
   phase_ = Phase::Begin;
   ++times_.frameCount;
@@ -170,6 +178,7 @@ void Engine::Step(double dt) {
 
   phase_ = Phase::PerFrame;
   tickList_.Run([this](Behaviour* b) {
+    if (!b->started_) return;  // joined after the last start flush: from the next frame
     try {
       b->Tick();
     } catch (...) {
@@ -187,6 +196,7 @@ void Engine::Step(double dt) {
 
   phase_ = Phase::Late;
   lateList_.Run([this](Behaviour* b) {
+    if (!b->started_) return;  // joined after the last start flush: from the next frame
     try {
       b->LateTick();
     } catch (...) {
@@ -218,6 +228,7 @@ void Engine::FixedSteps() {
     times_.fixedTime += fixed;
     StartFlush();
     fixedList_.Run([this](Behaviour* b) {
+      if (!b->started_) return;
       try {
         b->FixedTick();
       } catch (...) {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/core/logger.hpp"
+#include "platform/core/random.hpp"
 #include "platform/core/thread_pool.hpp"
 #include "platform/device/device_services.hpp"
 #include "platform/engine/hook_list.hpp"
@@ -149,11 +150,15 @@ class Engine {
   const FrameTimes& Times() const { return times_; }
   FrameTimes& MutableTimes() { return times_; }
   DeviceClock& Clock() { return clock_; }
+  // The engine's seeded random source (EngineConfig::randomSeed).
+  tv::platform::Random& Random() { return random_; }
 
   Logger& Log() { return Logger::Get(); }
   MainThreadDispatcher& Dispatcher() { return dispatcher_; }
   ThreadPool& Workers() { return *workers_; }
   RoutineScheduler& Routines() { return routines_; }
+  // Begins counting an operation's latency; it completes in a later routine phase.
+  void StartOperation(std::shared_ptr<AsyncOperation> operation) { routines_.StartOperation(std::move(operation)); }
   PrefStore& Prefs() { return *prefs_; }
   DeviceServices& Device() { return *device_; }
   // Slots of later libraries: Scenes& GetScenes(); Resources& GetResources();
@@ -227,6 +232,7 @@ class Engine {
   EngineConfig config_;
   FrameTimes times_;
   DeviceClock clock_;
+  tv::platform::Random random_;
   double fixedAccumulator_ = 0;
   Phase phase_ = Phase::Idle;
   bool inStep_ = false;

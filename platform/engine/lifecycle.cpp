@@ -54,8 +54,10 @@ void Lifecycle::Disable(Behaviour& b) {
 
 // Leaves every list of the driver, so its memory can be freed later.
 void Lifecycle::ForgetBehaviour(Behaviour& b) {
-  Engine& e = Engine::Current();
   b.inLists_ = false;
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return;  // without an engine nothing was ever listed
+  Engine& e = *engine;
   e.tickList_.Remove(&b);
   e.lateList_.Remove(&b);
   e.fixedList_.Remove(&b);
@@ -102,7 +104,7 @@ void Lifecycle::RunDeactivation(SceneObject& o) {
   if (o.activeInHierarchy_) return;  // switched on again by a hook meanwhile
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Behaviour* b = AsBehaviour(o.components_[i].get());
-    if (!b || b->IsDestroyed()) continue;
+    if (!b || b->IsDestroyed() || !b->created_) continue;
     Disable(*b);
     Engine::Current().routines_.StopAll(*b);
   }
@@ -179,7 +181,7 @@ void Lifecycle::Retire(SceneObject& o) {
 }
 
 void Lifecycle::DestroySceneObject(SceneObject& o) {
-  Engine& e = Engine::Current();
+  Engine* e = Engine::TryCurrent();
   const bool wasActive = o.activeInHierarchy_;
   MarkDestroying(o);
   // Disable in the deactivation order, then destruction hooks, depth-first.
@@ -211,7 +213,7 @@ void Lifecycle::DestroySceneObject(SceneObject& o) {
   // A template root is owned by whoever holds it; it is only marked.
   o.ForEachInSubtree([](SceneObject& x) { x.scene_ = nullptr; });
   o.parent_ = nullptr;
-  if (owned) e.graveyard_.push_back(std::move(owned));
+  if (owned && e) e->graveyard_.push_back(std::move(owned));
 }
 
 void Lifecycle::DestroyComponent(Component& c) {

@@ -137,7 +137,7 @@ M ConvertArg(const Boxed& b) {
 }
 
 template <class R, class... A, class Call, std::size_t... I>
-R CallWithImpl(std::span<const Boxed> args, Call& call, std::index_sequence<I...>) {
+R CallWithImpl([[maybe_unused]] std::span<const Boxed> args, Call& call, std::index_sequence<I...>) {
   std::tuple<typename ArgConv<A>::Stored...> stored{ArgConv<A>::Get(args[I])...};
   (void)stored;
   try {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/errors.hpp"
 #include "platform/core/reflect/boxed.hpp"
 #include "platform/core/reflect/invoke.hpp"
 #include "platform/core/reflect/type_info.hpp"
@@ -204,6 +205,39 @@ class TypeRegistry {
   std::set<std::type_index> describing_;
   const TypeInfo* objectType_ = nullptr;
 };
+
+// A new object of `type` by the constructor that accepts the arguments, owned through B
+// (the type itself, a base or an interface with a virtual destructor). InvalidCastException
+// "Specified cast is not valid." when the type is not a B; construction errors as Construct.
+template <class B>
+std::unique_ptr<B> NewAs(const TypeInfo& type, std::span<const Boxed> args) {
+  const TypeInfo& target = TypeOf<B>();
+  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
+  if constexpr (!std::has_virtual_destructor_v<B>) {
+    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
+  }
+  OwnedPtr raw = type.ConstructRaw(args);
+  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
+  raw.release();
+  return std::unique_ptr<B>(p);
+}
+template <class B>
+std::unique_ptr<B> NewAs(const TypeInfo& type, std::initializer_list<Boxed> args = {}) {
+  return NewAs<B>(type, std::span<const Boxed>(args.begin(), args.size()));
+}
+// The same through the default factory (the engine's AddComponent, data-object creation).
+template <class B>
+std::unique_ptr<B> NewDefaultAs(const TypeInfo& type) {
+  const TypeInfo& target = TypeOf<B>();
+  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
+  if constexpr (!std::has_virtual_destructor_v<B>) {
+    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
+  }
+  OwnedPtr raw = type.CreateDefaultRaw();
+  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
+  raw.release();
+  return std::unique_ptr<B>(p);
+}
 
 namespace core {
 // Core's own types: the built-in kinds under their class-library names ("System.Int32",

@@ -438,12 +438,12 @@ const TypeInfo& TypeRegistry::Add() {
 // Opens the entry of a TV_REFLECTABLE type (in its .cpp, any namespace).
 #define TV_TYPE(T, Base, Namespace, ...)                                \
   void T::TvDescribe(::tv::platform::TypeBuilder<T>& tv_b_) {           \
-    using TvSelf = T;                                                   \
+    using TvSelf [[maybe_unused]] = T;                                  \
     tv_b_.template Begin<Base>(#T, Namespace __VA_OPT__(, ) __VA_ARGS__);
 // Opens the entry of a type declared with TV_DECLARE_EXTERNAL_TYPE (in the type's namespace).
 #define TV_EXTERNAL_TYPE(T, Base, Namespace, ...)                       \
   void TvDescribeExternal(::tv::platform::TypeBuilder<T>& tv_b_) {      \
-    using TvSelf = T;                                                   \
+    using TvSelf [[maybe_unused]] = T;                                  \
     tv_b_.template Begin<Base>(#T, Namespace __VA_OPT__(, ) __VA_ARGS__);
 #define TV_TYPE_END }
 

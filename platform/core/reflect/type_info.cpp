@@ -161,23 +161,42 @@ const FieldInfo* TypeInfo::FindAuthoredField(std::string_view key) const {
   return nullptr;
 }
 
-std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view methodName) const {
-  std::vector<const MethodInfo*> out;
-  for (const TypeInfo* t = this; t != nullptr; t = t->base) {
+namespace {
+
+// Own methods, then each base's, then the interfaces' (of the type and its bases).
+template <class Visit>
+bool VisitMethods(const TypeInfo& type, std::string_view methodName, Visit&& visit) {
+  for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
     for (const MethodInfo& m : t->methods) {
-      if (m.name == methodName) out.push_back(&m);
+      if (m.name == methodName && visit(m)) return true;
     }
   }
+  for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+    for (const TypeInfo* i : t->interfaces) {
+      if (VisitMethods(*i, methodName, visit)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view methodName) const {
+  std::vector<const MethodInfo*> out;
+  VisitMethods(*this, methodName, [&](const MethodInfo& m) {
+    out.push_back(&m);
+    return false;
+  });
   return out;
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
-  for (const TypeInfo* t = this; t != nullptr; t = t->base) {
-    for (const MethodInfo& m : t->methods) {
-      if (m.name == methodName) return &m;
-    }
-  }
-  return nullptr;
+  const MethodInfo* found = nullptr;
+  VisitMethods(*this, methodName, [&](const MethodInfo& m) {
+    found = &m;
+    return true;
+  });
+  return found;
 }
 
 void* TypeInfo::TryCastTo(void* object, const TypeInfo& target) const {

@@ -186,7 +186,7 @@ class TypeInfo {
   const FieldInfo* FindField(std::string_view name) const;
   // Authored fields by key (name, then stored names).
   const FieldInfo* FindAuthoredField(std::string_view key) const;
-  // Methods by name, the most derived declarations first, inherited ones after.
+  // Methods by name: the type's own, then its bases', then implemented interfaces'.
   const MethodInfo* FindMethod(std::string_view name) const;
   std::vector<const MethodInfo*> FindMethods(std::string_view name) const;
 

@@ -116,19 +116,15 @@ TEST_F(LifecycleTest, ComponentAddedDuringTickStartsAtTheNextFramesFlush) {
   p->noteTicks = false;
   Frame();
   Take();
-  p->onTick = [](Probe& self) {
-    if (self.sceneObject().componentCount() == 2) {
-      auto* added = SceneObject::Create("Late")->AddComponent<Probe>();
-      added->noteTicks = true;
-    }
+  bool made = false;
+  p->onTick = [&](Probe&) {
+    if (!std::exchange(made, true)) SceneObject::Create("Late")->AddComponent<Probe>();
   };
   Frame();
-  EXPECT_THAT(Take(), ElementsAre("Late.OnCreate", "Late.OnEnable", "Late.LateTick"));
-  Frame();
-  std::vector<std::string> lines = Take();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "Late.OnStart");
-  EXPECT_THAT(lines, ::testing::Contains("Late.Tick"));
+  // Not even its late hook runs before its start.
+  EXPECT_THAT(Take(), ElementsAre("Late.OnCreate", "Late.OnEnable"));
+  Frame(0.001);
+  EXPECT_THAT(Take(), ElementsAre("Late.OnStart", "Late.Tick", "Late.LateTick"));
 }
 
 TEST_F(LifecycleTest, DisabledBeforeTheFlushStartsOnlyOnceEnabledAgain) {
