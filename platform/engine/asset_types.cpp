@@ -1,4 +1,4 @@
-#include "platform/engine/register_types.hpp"
+#include "platform/engine/asset_types.hpp"
 
 #include "platform/core/maths/maths_codec.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -49,7 +49,7 @@ TV_TYPE_END
 
 namespace engine {
 
-void RegisterTypes(TypeRegistry& r) {
+void RegisterAssetTypes(TypeRegistry& r) {
   r.Add<Object>();
   r.Add<Component>();
   r.Add<Behaviour>();
