@@ -1,6 +1,5 @@
 #include "platform/engine/asset_types.hpp"
 
-#include "platform/core/maths/maths_codec.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/authored_event.hpp"
 #include "platform/engine/component.hpp"
@@ -13,19 +12,19 @@
 
 namespace tv::platform {
 
-TV_TYPE(Object, void, "Engine", TV_ABSTRACT)
+TV_TYPE(Object, void, "Platform", TV_ABSTRACT)
   TV_PROPERTY(name, &Object::name, &Object::set_name)
   TV_PROPERTY(InstanceId, &Object::InstanceId, nullptr)
 TV_TYPE_END
 
-TV_TYPE(Component, Object, "Engine", TV_ABSTRACT)
+TV_TYPE(Component, Object, "Platform", TV_ABSTRACT)
 TV_TYPE_END
 
-TV_TYPE(Behaviour, Component, "Engine", TV_ABSTRACT)
+TV_TYPE(Behaviour, Component, "Platform", TV_ABSTRACT)
   TV_PROPERTY(enabled, &Behaviour::enabled, &Behaviour::set_enabled)
 TV_TYPE_END
 
-TV_TYPE(Transform, Component, "Engine")
+TV_TYPE(Transform, Component, "Platform")
   TV_PROPERTY(localPosition, &Transform::localPosition, &Transform::set_localPosition)
   TV_PROPERTY(localRotation, &Transform::localRotation, &Transform::set_localRotation)
   TV_PROPERTY(localScale, &Transform::localScale, &Transform::set_localScale)
@@ -34,17 +33,17 @@ TV_TYPE(Transform, Component, "Engine")
   TV_PROPERTY(rotation, &Transform::rotation, &Transform::set_rotation)
 TV_TYPE_END
 
-TV_TYPE(SceneObject, Object, "Engine")
+TV_TYPE(SceneObject, Object, "Platform")
   TV_METHOD(SetActive)
 TV_TYPE_END
 
-TV_TYPE(DataObject, Object, "Engine", TV_ABSTRACT)
+TV_TYPE(DataObject, Object, "Platform", TV_ABSTRACT)
 TV_TYPE_END
 
-TV_TYPE(TextAsset, Object, "Engine")
+TV_TYPE(TextAsset, Object, "Platform")
 TV_TYPE_END
 
-TV_TYPE(ISerialisationCallbacks, void, "Engine", TV_INTERFACE)
+TV_TYPE(ISerialisationCallbacks, void, "Platform", TV_INTERFACE)
 TV_TYPE_END
 
 namespace engine {
@@ -58,19 +57,9 @@ void RegisterAssetTypes(TypeRegistry& r) {
   r.Add<DataObject>();
   r.Add<TextAsset>();
   r.Add<ISerialisationCallbacks>();
-  r.AddGenericDefinition<Ref>("Ref`1", "Engine").Kind(TypeKind::Struct);
-  r.AddGenericDefinition<AssetRef>("AssetRef`1", "Engine").Kind(TypeKind::Struct);
-  r.AddBuiltin<AuthoredEvent>("AuthoredEvent", "Engine", TypeKind::Class, false);
-  r.AddBuiltin<Vector2>("Vector2", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Vector3>("Vector3", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Vector4>("Vector4", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Vector2Int>("Vector2Int", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Vector3Int>("Vector3Int", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Quaternion>("Quaternion", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Color>("Color", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Color32>("Color32", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Rect>("Rect", "Engine", TypeKind::Struct, true);
-  r.AddBuiltin<Bounds>("Bounds", "Engine", TypeKind::Struct, true);
+  r.AddGenericDefinition<Ref>("Ref`1", "Platform").Kind(TypeKind::Struct);
+  r.AddGenericDefinition<AssetRef>("AssetRef`1", "Platform").Kind(TypeKind::Struct);
+  r.AddBuiltin<AuthoredEvent>("AuthoredEvent", "Platform", TypeKind::Class, false);
 }
 
 }  // namespace engine

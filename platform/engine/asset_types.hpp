@@ -4,7 +4,7 @@
 
 namespace tv::platform::engine {
 // The types authored files name, in declaration order: the object model, the asset
-// kinds, the maths value types and the authored-field helpers. The engine runs it when
+// kinds and the authored-field helpers. The engine runs it when
 // it is constructed and at Boot (after core's); running it again is harmless.
 void RegisterAssetTypes(TypeRegistry& registry);
 }  // namespace tv::platform::engine

@@ -1,6 +1,5 @@
 // Authored references: codecs of Ref<T> (weak, to scene objects, components and
-// templates) and AssetRef<T> (strong, to assets and data objects), plus the maths
-// value types. Their JSON forms:
+// templates) and AssetRef<T> (strong, to assets and data objects). Their JSON forms:
 //   null                                       none
 //   {"ref": 12}                                 the object or component with that
 //                                               file-local id
@@ -13,13 +12,13 @@
 //
 // Reading needs an ObjectCodecContext (the loader's); copying uses one to re-point
 // references into a copied tree; without one, copies keep the reference as it is.
+// (The maths value types' codecs are core's, in platform/core/reflect/codec.hpp.)
 #pragma once
 
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/core/maths/maths_codec.hpp"
 #include "platform/core/reflect/codec.hpp"
 #include "platform/engine/object.hpp"
 

@@ -254,37 +254,4 @@ inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infin
 inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity, Mathf::NegativeInfinity};
 
-// The maths value types have JSON codecs (platform/core/maths/maths_codec.hpp). They are
-// declared here so every user of a maths type agrees that they exist; a use that needs
-// one without that header fails to compile instead of silently having none.
-template <class T>
-struct FieldTraits;
-struct Vector2Int;
-struct Vector3Int;
-struct Quaternion;
-struct Color;
-struct Color32;
-struct Rect;
-struct Bounds;
-template <>
-struct FieldTraits<Vector2>;
-template <>
-struct FieldTraits<Vector3>;
-template <>
-struct FieldTraits<Vector4>;
-template <>
-struct FieldTraits<Vector2Int>;
-template <>
-struct FieldTraits<Vector3Int>;
-template <>
-struct FieldTraits<Quaternion>;
-template <>
-struct FieldTraits<Color>;
-template <>
-struct FieldTraits<Color32>;
-template <>
-struct FieldTraits<Rect>;
-template <>
-struct FieldTraits<Bounds>;
-
 }  // namespace tv::platform
