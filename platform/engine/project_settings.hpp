@@ -19,6 +19,7 @@
 namespace tv::platform {
 
 struct EngineConfig;
+class Engine;
 
 struct ProjectSettings {
   static constexpr int kLayerCount = 32;
@@ -55,5 +56,10 @@ struct ProjectSettings {
 
   static std::array<std::string, kLayerCount> BuiltinLayers();
 };
+
+// Reads project/project.json from the engine's resources into Engine::Project() (the
+// defaults when there is none) and applies its time defaults. Boot does this; the
+// resource checker does it without booting. JsonException/IOException for a bad file.
+void ReadProjectFile(Engine& engine);
 
 }  // namespace tv::platform
