@@ -286,7 +286,7 @@ void Resources::BuildIndex() {
   };
   for (auto& [key, files] : index) {
     std::sort(files.begin(), files.end(),
-                [&](const ResourceFile& a, const ResourceFile& b) { return order(a.kind) < order(b.kind); });
+              [&](const ResourceFile& a, const ResourceFile& b) { return order(a.kind) < order(b.kind); });
   }
   index_ = std::move(index);
   indexedVersions_ = std::move(versions);
