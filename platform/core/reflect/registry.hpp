@@ -53,9 +53,9 @@ class ClosedGeneric {
       C* p = detail::CallWith<C*, Args...>(args, [closed](auto&&... xs) {
         return new C(*closed, std::forward<decltype(xs)>(xs)...);
       });
-      return OwnedPtr(p, [](void* q) { delete static_cast<C*>(q); });
+      return OwnedPtr(p, &detail::DeleteAs<C>);
     };
-    type_.ctors.push_back(std::move(c));
+    detail::AddCtor(type_, std::move(c));
     return *this;
   }
   template <class C>
@@ -65,12 +65,12 @@ class ClosedGeneric {
   }
   ClosedGeneric& AddCtor(ConstructorInfo ctor) {
     ctor.declaringType = &type_;
-    type_.ctors.push_back(std::move(ctor));
+    detail::AddCtor(type_, std::move(ctor));
     return *this;
   }
   ClosedGeneric& AddMethod(MethodInfo method) {
     method.declaringType = &type_;
-    type_.methods.push_back(std::move(method));
+    detail::AddMethod(type_, std::move(method));
     return *this;
   }
 
@@ -172,7 +172,7 @@ class TypeRegistry {
 
  private:
   friend const TypeInfo* detail::LookupType(detail::TypeCache&, const std::type_info&, const detail::GenericInstance*,
-                                            const detail::CppTypeOps& (*)(), bool);
+                                            bool);
   template <class T>
   friend class TypeBuilder;
 
