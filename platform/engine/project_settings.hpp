@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/reflect/codec.hpp"
+#include "platform/core/reflect/json.hpp"
 
 namespace tv::platform {
 
