@@ -3,6 +3,8 @@
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
+#include "framework/managers/base_manager.hpp"
+#include "framework/notifications/notification.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
@@ -11,6 +13,11 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
+  r.Add<IInitialiser>();
+  r.Add<IManaged<>>();
+  r.Add<INotification>();
+  r.Add<BaseNotification>();
+  r.Add<INotificationListener>();
 }
 
 }  // namespace tv::framework
