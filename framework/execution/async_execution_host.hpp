@@ -40,6 +40,9 @@ class AsyncExecutionHost final : public platform::Behaviour {
   AsyncExecutionHost();
   ~AsyncExecutionHost() override;
 
+  // The collection of that type; null until a callback of the type is added.
+  UpdateCollection* FindCollection(UpdateType updateType) const { return Find(updateType); }
+
   // Creates the type's collection on first use.
   void AddUpdateDelegate(const UpdateDelegate& callback, UpdateType updateType);
   // Removes an equal callback; the type's collection must exist.
