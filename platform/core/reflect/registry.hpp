@@ -53,9 +53,9 @@ class ClosedGeneric {
       C* p = detail::CallWith<C*, Args...>(args, [closed](auto&&... xs) {
         return new C(*closed, std::forward<decltype(xs)>(xs)...);
       });
-      return OwnedPtr(p, [](void* q) { delete static_cast<C*>(q); });
+      return OwnedPtr(p, &detail::DeleteAs<C>);
     };
-    type_.ctors.push_back(std::move(c));
+    detail::AddCtor(type_, std::move(c));
     return *this;
   }
   template <class C>
@@ -65,12 +65,12 @@ class ClosedGeneric {
   }
   ClosedGeneric& AddCtor(ConstructorInfo ctor) {
     ctor.declaringType = &type_;
-    type_.ctors.push_back(std::move(ctor));
+    detail::AddCtor(type_, std::move(ctor));
     return *this;
   }
   ClosedGeneric& AddMethod(MethodInfo method) {
     method.declaringType = &type_;
-    type_.methods.push_back(std::move(method));
+    detail::AddMethod(type_, std::move(method));
     return *this;
   }
 
@@ -172,7 +172,7 @@ class TypeRegistry {
 
  private:
   friend const TypeInfo* detail::LookupType(detail::TypeCache&, const std::type_info&, const detail::GenericInstance*,
-                                            const detail::CppTypeOps& (*)(), bool);
+                                            bool);
   template <class T>
   friend class TypeBuilder;
 
@@ -246,8 +246,8 @@ std::unique_ptr<B> NewDefaultAs(const TypeInfo& type) {
 
 namespace core {
 // Core's own types: the built-in kinds under their class-library names ("System.Int32",
-// "System.String", ...), System.Object (Boxed), List`1 (std::vector), Nullable`1
-// (std::optional). The registry runs it on construction and reset; calling it again is harmless.
+// "System.String", ...), System.Object (Boxed), the maths value types ("Platform.Vector3",
+// ...), List`1 (std::vector), Nullable`1 (std::optional). The registry runs it on construction and reset; calling it again is harmless.
 void RegisterTypes(TypeRegistry& registry);
 }  // namespace core
 

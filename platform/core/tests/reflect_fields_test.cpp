@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/reflect/json.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 
@@ -44,7 +45,7 @@ class BaseBehaviour;
 template <class T>
 struct FieldTraits<Link<T>> {
   static void Read(const Json&, Link<T>&, CodecContext&) {}
-  static Json Write(const Link<T>&, CodecContext&) { return nullptr; }
+  static void Write(const Link<T>&, Json& out, CodecContext&) { out = nullptr; }
   static void Copy(const Link<T>& from, Link<T>& to, CodecContext&) { to = from; }
   static Boxed ToBoxed(const Link<T>& value) { return Boxed::Reference(value.target); }
   static Link<T> FromBoxed(const Boxed& value) { return Link<T>{value.AsPtr<T>()}; }
