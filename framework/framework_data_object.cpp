@@ -19,18 +19,24 @@ FrameworkDataObject::~FrameworkDataObject() {
   }
 }
 
-ObjectWrapper<FrameworkDataObject>& FrameworkDataObject::Wrapper() const {
-  if (!wrapper_) wrapper_detail::ThrowNoWrapper();
+ObjectWrapper<FrameworkDataObject>& FrameworkDataObject::Wrapper() {
+  if (!wrapper_) {
+    if (!wrapperAllowed_) wrapper_detail::ThrowNoWrapper();
+    wrapper_ = std::make_unique<ObjectWrapper<FrameworkDataObject>>(this);
+  }
   return *wrapper_;
 }
 
 void FrameworkDataObject::DisposeWrapper() {
+  wrapperAllowed_ = false;
   if (!wrapper_) return;
   wrapper_->Dispose();
   wrapper_.reset();
 }
 
-void FrameworkDataObject::OnEnable() { wrapper_ = std::make_unique<ObjectWrapper<FrameworkDataObject>>(this); }
+// Most data objects (executors among them) never register: the wrapper is
+// made when first needed.
+void FrameworkDataObject::OnEnable() { wrapperAllowed_ = true; }
 
 void FrameworkDataObject::OnDisable() { DisposeWrapper(); }
 
