@@ -194,7 +194,9 @@ TEST_F(ResourcesTest, ATemplateMayBeAnInstanceOfAnotherAndReachSubObjectsByName)
   Add("data/link.asset.json", R"({"type": "Row", "fields": {"next": {"asset": "Data/Sheet", "sub": "first"}}})");
   AssetRef<Row> link = Store().Load<Row>("data/link");
   ASSERT_TRUE(link);
-  EXPECT_EQ(link->next.get(), Store().LoadAll<Row>("data/sheet")[0].get());
+  ASSERT_TRUE(link->next);
+  EXPECT_EQ(link->next->name(), "first");
+  EXPECT_EQ(Store().Owner(*link->next)->main.get(), static_cast<Object*>(Store().Load<Table>("data/sheet").get()));
 }
 
 }  // namespace
