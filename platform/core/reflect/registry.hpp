@@ -1,8 +1,8 @@
 // The process-wide type registry. Registration is explicit and ordered: each library has
 // register_types.cpp with `void RegisterTypes(TypeRegistry&)` listing its types in
 // declaration order, and the executables and test mains call the libraries' functions in
-// dependency order. That order is the "module load order, declaration order" of the
-// registration-order queries below. No self-registering statics.
+// dependency order. That order (library by library, declaration order within each) is the
+// order the queries below report. No self-registering statics.
 //
 // Registration runs on one thread (start-up); lookups are safe from any thread.
 #pragma once

@@ -6,8 +6,13 @@
 //    public:
 //     TileController() = default;
 //     explicit TileController(int count);
+//     int NextTile() override;
 //     void RecycleTile();
+//     float Speed() const;
+//     void SetSpeed(float s);
+//     static int CurrentFanLevel();
 //     std::vector<int> tileCount;
+//     float speedMultiplier = 1;
 //    private:
 //     int currentSpeedLevel = 0;
 //   };
@@ -25,14 +30,15 @@
 //     TV_CTOR(int)
 //   TV_TYPE_END
 //
-//   // register_types.cpp
-//   void RegisterTypes(TypeRegistry& r) { r.Add<TileController>(); /* declaration order */ }
+//   // register_types.cpp (base and interface before the type, in declaration order)
+//   void RegisterTypes(TypeRegistry& r) { r.Add<ITileSource>(); r.Add<TileController>(); }
 //
 // Type options (in TV_TYPE's trailing arguments): TV_INTERFACES(...), TV_CALLBACKS(...),
 // TV_ABSTRACT, TV_STRUCT (value type), TV_INTERFACE (the type is an interface),
 // TV_EXECUTION_ORDER(n), TV_NESTED_IN(Outer), TV_NAME("List`1"), TV_ATTR(...).
 // Member options: TV_PRIVATE, TV_PROTECTED, TV_INTERNAL, TV_RUNTIME, TV_STORED_NAMES(...),
 // TV_ATTR(...). A Base of `void` means no base. Abstract C++ classes are abstract anyway.
+// Private fields are authored unless marked TV_RUNTIME; properties and statics never are.
 #pragma once
 
 #include <string>
