@@ -106,7 +106,7 @@ std::string BaseManager::AssetPath() const {
   return std::string(kAssetFolder) + "/" + filename;
 }
 
-platform::AssetRef<platform::Object> BaseManager::LoadAsset(const platform::TypeInfo* wanted) const {
+platform::AssetRef<platform::Object> BaseManager::LoadAssetOfType(const platform::TypeInfo* wanted) const {
   const ManagerAssetLoader& loader = AssetLoader();
   if (!loader) return nullptr;
   return loader(AssetPath(), wanted);

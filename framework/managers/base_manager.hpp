@@ -120,7 +120,7 @@ class BaseManager : public platform::Behaviour, public INotificationListener {
   // The manager's own asset from the resource store; none when there is none.
   template <class TAsset>
   platform::AssetRef<TAsset> LoadAsset() const {
-    return platform::AssetRefCast<TAsset>(LoadAsset(platform::FindTypeOf<TAsset>()));
+    return platform::AssetRefCast<TAsset>(LoadAssetOfType(platform::FindTypeOf<TAsset>()));
   }
 
   // A new TObject made from the arguments, registered as non-persistent.
@@ -186,7 +186,7 @@ class BaseManager : public platform::Behaviour, public INotificationListener {
     static_cast<IManaged<TManager>*>(managedObject)->OnInitialise(*owner);
   }
 
-  platform::AssetRef<platform::Object> LoadAsset(const platform::TypeInfo* wanted) const;
+  platform::AssetRef<platform::Object> LoadAssetOfType(const platform::TypeInfo* wanted) const;
   void ForEachLive(const std::function<void(IManaged<>&)>& action) const;
   // Disposes every live entry of the set in order, then removes what it disposed.
   static void DisposeAll(ManagedSet& set);

@@ -127,16 +127,15 @@ class SceneBuilder::Context final : public ObjectCodecContext {
   std::shared_ptr<Object> ReadAssetReference(const Json& in, const ReferenceTarget& target) override {
     CheckForm(in, target);
     if (!in.contains("ref")) return AssetShared(in, target);
-    Object* local = Local(in);
-    for (const auto& [id, entry] : ids) {
-      if (entry.object == local && entry.shared) {
-        if (!target.accepts(*local)) throw NotA(*local, target);
-        return entry.shared;
-      }
+    CheckReferenceKeys(in, {"ref"});
+    const Entry& entry = Find(in["ref"]);
+    if (!entry.shared) {
+      throw JsonException("'" + entry.object->ToString() +
+                          "' is not an asset; a strong reference needs {\"asset\": path} or the id of an object of "
+                          "this asset file.");
     }
-    throw JsonException("'" + local->ToString() +
-                        "' is not an asset; a strong reference needs {\"asset\": path} or the id of an object of "
-                        "this asset file.");
+    if (!target.accepts(*entry.object)) throw NotA(*entry.object, target);
+    return entry.shared;
   }
 
  private:
@@ -156,15 +155,18 @@ class SceneBuilder::Context final : public ObjectCodecContext {
     throw JsonException("'" + o->ToString() + "' is not a " + TargetName(target) + " and has none.");
   }
 
-  Object* Local(const Json& in) {
-    CheckReferenceKeys(in, {"ref", "path", "component"});
-    const Json& id = in["ref"];
+  const Entry& Find(const Json& id) const {
     if (!id.is_number_integer()) throw JsonException("\"ref\" must be an integer id, found " + KindName(id) + ".");
     auto it = ids.find(id.get<std::int64_t>());
     if (it == ids.end()) {
       throw JsonException("dangling reference: no object or component has the id " + id.dump() + " in this file.");
     }
-    Object* o = it->second.object;
+    return it->second;
+  }
+
+  Object* Local(const Json& in) {
+    CheckReferenceKeys(in, {"ref", "path", "component"});
+    Object* o = Find(in["ref"]).object;
     if (auto path = in.find("path"); path != in.end()) {
       if (!path->is_string()) throw JsonException("\"path\" must be a text, found " + KindName(*path) + ".");
       SceneObject* base = OwnerObject(o);
