@@ -1,5 +1,6 @@
 #include "framework/register_types.hpp"
 
+#include "framework/execution/errors.hpp"
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
@@ -18,6 +19,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<INotification>();
   r.Add<BaseNotification>();
   r.Add<INotificationListener>();
+  r.Add<ExceptionError>();
+  r.Add<LogError>();
 }
 
 }  // namespace tv::framework
