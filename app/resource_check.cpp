@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
+#include "platform/core/reflect/registry.hpp"
 #include "platform/engine/asset_loader.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/project_settings.hpp"
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     config.workerThreads = 1;
     Engine engine(config);
     // Later libraries register their types here, before anything is loaded.
+    tv::framework::RegisterTypes(TypeRegistry::Instance());
     Resources& resources = engine.GetResources();
     Scenes& scenes = engine.GetScenes();
     bool indexed = false;

@@ -1,10 +1,13 @@
 #include "framework/register_types.hpp"
 
 #include "framework/execution/errors.hpp"
+#include "framework/framework_startup_initialiser.hpp"
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/managers/base_manager.hpp"
+#include "framework/managers/initialiser.hpp"
+#include "framework/managers/manager_root.hpp"
 #include "framework/notifications/notification.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -21,6 +24,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<INotificationListener>();
   r.Add<ExceptionError>();
   r.Add<LogError>();
+  r.Add<ManagerRoot>();
+  r.Add<Initialiser>();
+  r.Add<FrameworkStartupInitialiser>();
 }
 
 }  // namespace tv::framework
