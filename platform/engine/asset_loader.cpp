@@ -270,64 +270,29 @@ void SceneBuilder::RegisterId(const Json& entry, Object& object, const std::stri
   if (!fresh) Fail(where, "the id " + std::to_string(id) + " is already used by " + at->second.where + ".");
 }
 
+// Objects of an asleep scene or a template are never active in hierarchy while
+// they are built, so nothing made here runs a hook.
 SceneObject* SceneBuilder::NewObject(std::string name, SceneObject* parent) {
-  if (!parent && detached_) {
-    templateRoot_ = SceneObject::CreateDetached(std::move(name));
-    if (publish_) publish_(templateRoot_);
-    return templateRoot_.get();
-  }
-  std::unique_ptr<SceneObject> owned(
-      new SceneObject(std::move(name), detached_ ? SceneObject::IdSpace::Asset : SceneObject::IdSpace::Scene));
-  SceneObject* o = owned.get();
-  o->components_.push_back(o->Construct(&SceneObject::Make<Transform>));
-  o->transform_ = static_cast<Transform*>(o->components_.back().get());
-  Lifecycle::StampType(*o);
-  Place(std::move(owned), parent);
-  return o;
-}
-
-void SceneBuilder::Place(std::unique_ptr<SceneObject> owned, SceneObject* parent) {
-  owned->parent_ = parent;
-  owned->ForEachInSubtree([this](SceneObject& x) {
-    x.scene_ = scene_;
-    x.detached_ = detached_;
-    x.activeInHierarchy_ = false;
-  });
-  if (parent) {
-    parent->children_.push_back(std::move(owned));
-  } else {
-    scene_->roots_.push_back(std::move(owned));
-  }
+  if (parent) return SceneObject::Create(std::move(name), parent->transform());
+  if (!detached_) return SceneObject::CreateIn(*scene_, std::move(name));
+  templateRoot_ = SceneObject::CreateDetached(std::move(name));
+  if (publish_) publish_(templateRoot_);
+  return templateRoot_.get();
 }
 
 SceneObject* SceneBuilder::NewInstance(const SceneObject& original, SceneObject* parent) {
-  SceneObject* under = parent;
-  if (!under) {
-    if (!holder_) {
-      // Never active and never in a scene's roots: clones made under it stay asleep.
-      holder_.reset(new SceneObject("(loading)", detached_ ? SceneObject::IdSpace::Asset : SceneObject::IdSpace::Scene));
-      holder_->components_.push_back(holder_->Construct(&SceneObject::Make<Transform>));
-      holder_->transform_ = static_cast<Transform*>(holder_->components_.back().get());
-      Lifecycle::StampType(*holder_);
-      holder_->scene_ = scene_;
-      holder_->detached_ = detached_;
-      holder_->activeSelf_ = false;
-      holder_->activeInHierarchy_ = false;
-    }
-    under = holder_.get();
-  }
-  SceneObject* clone = Instantiate(original, &under->transform(), false);
-  if (parent) return clone;
-  std::unique_ptr<SceneObject> owned = std::move(holder_->children_.back());
-  holder_->children_.pop_back();
-  if (detached_) {
-    owned->parent_ = nullptr;
-    templateRoot_ = std::shared_ptr<SceneObject>(std::move(owned));
-    if (publish_) publish_(templateRoot_);
-    return templateRoot_.get();
-  }
-  Place(std::move(owned), nullptr);
-  return clone;
+  if (parent) return Instantiate(original, &parent->transform(), false);
+  if (!detached_) return InstantiateIn(original, *scene_);
+  // A template whose root is an instance of another: cloned under a holder, then
+  // taken out as the new template's root.
+  std::shared_ptr<SceneObject> holder = SceneObject::CreateDetached("(loading)");
+  Instantiate(original, &holder->transform(), false);
+  std::unique_ptr<SceneObject> owned = std::move(holder->children_.back());
+  holder->children_.pop_back();
+  owned->parent_ = nullptr;
+  templateRoot_ = std::shared_ptr<SceneObject>(std::move(owned));
+  if (publish_) publish_(templateRoot_);
+  return templateRoot_.get();
 }
 
 SceneObject* SceneBuilder::CreateObject(const Json& entry, SceneObject* parent, const std::string& parentPath,
@@ -396,7 +361,7 @@ void SceneBuilder::ApplyObjectKeys(const Json& entry, SceneObject& object, const
   }
   if (auto active = entry.find("active"); active != entry.end()) {
     if (!active->is_boolean()) Fail(where, "\"active\" must be true or false, found " + KindName(*active) + ".");
-    object.activeSelf_ = active->get<bool>();
+    object.SetActive(active->get<bool>());
   }
 }
 
@@ -589,6 +554,7 @@ void SceneBuilder::BuildScene(const Json& doc, Scene& scene) {
 
 void SceneBuilder::WakeScene() {
   // Every object is active in hierarchy before the first hook runs.
+  scene_->awake_ = true;
   for (SceneObject* root : roots_) {
     if (!root->IsDestroyed()) Lifecycle::SetFlags(*root, true);
   }
