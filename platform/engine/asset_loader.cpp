@@ -371,33 +371,19 @@ void SceneBuilder::ApplyTransform(const Json& value, SceneObject& object, const 
   CheckKeys(value, {"id", "position", "euler", "rotation", "scale"}, at);
   if (value.contains("euler") && value.contains("rotation")) Fail(at, "give \"euler\" or \"rotation\", not both.");
   Transform& t = object.transform();
-  auto read = [&](const char* key, auto& out) {
+  auto apply = [&](const char* key, auto parsed, auto set) {
+    if (!value.contains(key)) return;
     try {
-      FieldTraits<std::decay_t<decltype(out)>>::Read(value[key], out, *ctx_);
+      FieldTraits<decltype(parsed)>::Read(value[key], parsed, *ctx_);
     } catch (const JsonException& e) {
       Fail(at + "." + key, e.Message());
     }
+    set(parsed);
   };
-  if (value.contains("position")) {
-    Vector3 v;
-    read("position", v);
-    t.set_localPosition(v);
-  }
-  if (value.contains("euler")) {
-    Vector3 v;
-    read("euler", v);
-    t.set_localEulerAngles(v);
-  }
-  if (value.contains("rotation")) {
-    Quaternion q;
-    read("rotation", q);
-    t.set_localRotation(q);
-  }
-  if (value.contains("scale")) {
-    Vector3 v;
-    read("scale", v);
-    t.set_localScale(v);
-  }
+  apply("position", Vector3(), [&](Vector3 v) { t.set_localPosition(v); });
+  apply("euler", Vector3(), [&](Vector3 v) { t.set_localEulerAngles(v); });
+  apply("rotation", Quaternion(), [&](Quaternion q) { t.set_localRotation(q); });
+  apply("scale", Vector3(), [&](Vector3 v) { t.set_localScale(v); });
   RegisterId(value, t, at);
 }
 
