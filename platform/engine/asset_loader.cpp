@@ -393,20 +393,9 @@ void SceneBuilder::AddComponents(const Json& list, SceneObject& object, const st
     const Json& entry = list[i];
     const std::string slot = where + ": components[" + std::to_string(i) + "]";
     if (!entry.is_object()) Fail(slot, "expected a component object, found " + KindName(entry) + ".");
-    auto typeIt = entry.find("type");
-    if (typeIt == entry.end() || !typeIt->is_string()) Fail(slot, "a component needs \"type\" as a type name.");
-    const TypeInfo* type = nullptr;
-    try {
-      type = &FindAuthoredType(typeIt->get<std::string>());
-    } catch (const JsonException& e) {
-      Fail(slot, "unknown component type: " + e.Message());
-    }
+    const TypeInfo* type = &EntryType(entry, TypeOf<Component>(), "component", slot);
     const std::string at = where + " (" + type->name + ")";
     CheckKeys(entry, {"id", "type", "enabled", "fields"}, at);
-    if (!type->IsAssignableTo(TypeOf<Component>())) Fail(at, "'" + type->FullName() + "' is not a component type.");
-    if (!type->CanCreateDefault() || type->isAbstract) {
-      Fail(at, "'" + type->FullName() + "' cannot be created: it is abstract or has no default constructor.");
-    }
     Component* c = nullptr;
     try {
       detail::FactoryTypeScope scope(*type);
@@ -579,21 +568,27 @@ std::shared_ptr<DataObject> SceneBuilder::NewDataObject(const TypeInfo& type) {
   return d;
 }
 
-std::shared_ptr<DataObject> SceneBuilder::NewData(const Json& entry, const std::string& where) {
+const TypeInfo& SceneBuilder::EntryType(const Json& entry, const TypeInfo& base, const std::string& what,
+                                        const std::string& where) const {
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end() || !typeIt->is_string()) Fail(where, "a data object needs \"type\" as a type name.");
+  if (typeIt == entry.end() || !typeIt->is_string()) Fail(where, "a " + what + " needs \"type\" as a type name.");
   const TypeInfo* type = nullptr;
   try {
     type = &FindAuthoredType(typeIt->get<std::string>());
   } catch (const JsonException& e) {
-    Fail(where, e.Message());
+    Fail(where, "unknown " + what + " type: " + e.Message());
   }
-  if (!type->IsAssignableTo(TypeOf<DataObject>())) Fail(where, "'" + type->FullName() + "' is not a data-object type.");
+  if (!type->IsAssignableTo(base)) Fail(where, "'" + type->FullName() + "' is not a " + what + " type.");
   if (!type->CanCreateDefault() || type->isAbstract) {
     Fail(where, "'" + type->FullName() + "' cannot be created: it is abstract or has no default constructor.");
   }
+  return *type;
+}
+
+std::shared_ptr<DataObject> SceneBuilder::NewData(const Json& entry, const std::string& where) {
+  const TypeInfo& type = EntryType(entry, TypeOf<DataObject>(), "data-object", where);
   try {
-    return NewDataObject(*type);
+    return NewDataObject(type);
   } catch (const std::exception& e) {
     Fail(where, "constructing it failed: " + ExceptionMessage(e));
   }

@@ -115,6 +115,9 @@ class SceneBuilder {
   void ApplyOverrides(const InstanceRecord& instance);
   void ReadAllFields();
   void AfterLoad(Object& object);
+  // The concrete registered type, derived from `base`, that an entry names in "type".
+  const TypeInfo& EntryType(const Json& entry, const TypeInfo& base, const std::string& what,
+                            const std::string& where) const;
   std::shared_ptr<DataObject> NewData(const Json& entry, const std::string& where);
 
   Resources& store_;
