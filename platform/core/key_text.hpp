@@ -4,14 +4,15 @@
 // that streams.
 #pragma once
 
-#include <charconv>
-#include <cmath>
 #include <concepts>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/core/text/culture.hpp"
+#include "platform/core/text/number_format.hpp"
 
 namespace tv::platform {
 
@@ -34,15 +35,11 @@ std::string DefaultKeyText(const T& value) {
   } else if constexpr (std::is_integral_v<T>) {
     return std::to_string(value);
   } else if constexpr (std::is_floating_point_v<T>) {
-    // Shortest round-trip text, spelt as the class library spells it.
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[64];
-    auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
-    std::string text(buffer, end);
-    for (char& c : text)
-      if (c == 'e') c = 'E';
-    return text;
+    // Shortest round-trip text in the invariant culture: "1000000", "1E+15", "1E-05".
+    if constexpr (std::is_same_v<T, float>)
+      return FormatNumber(value, "R", Culture::Invariant());
+    else
+      return FormatNumber(static_cast<double>(value), "R", Culture::Invariant());
   } else if constexpr (std::is_enum_v<T>) {
     return KeyText<std::underlying_type_t<T>>::Format(static_cast<std::underlying_type_t<T>>(value));
   } else {

@@ -3,17 +3,14 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "platform/core/text/utf16.hpp"
+
 namespace tv::platform {
 namespace {
 
 constexpr UChar32 kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, UChar32 c) {
-  char buf[U8_MAX_LENGTH];
-  int32_t n = 0;
-  U8_APPEND_UNSAFE(buf, n, c);
-  out.append(buf, static_cast<size_t>(n));
-}
+void AppendUtf8(std::string& out, UChar32 c) { tv::platform::AppendUtf8(out, static_cast<char32_t>(c)); }
 
 // Calls f(codePoint) for each code point of the UTF-8 text; a malformed
 // sequence arrives as a negative value.
@@ -97,13 +94,6 @@ Bytes Utf16LowBytes(std::string_view utf8) {
       out.push_back(static_cast<uint8_t>(c & 0xFF));
     }
   });
-  return out;
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  ForEachCodePoint(bytes, [&](UChar32 c) { AppendUtf8(out, c < 0 ? kReplacement : c); });
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/codec/bytes.hpp"
+#include "platform/core/text/utf16.hpp"  // SanitizeUtf8
 
 namespace tv::platform {
 
@@ -17,9 +18,6 @@ std::string AsciiBytes(std::string_view utf8);
 
 // One byte per UTF-16 code unit: the unit's low eight bits.
 Bytes Utf16LowBytes(std::string_view utf8);
-
-// The bytes as UTF-8 text, each malformed sequence replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view bytes);
 
 // Text of bytes read as a stream reader does: a leading byte-order mark
 // (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) selects the encoding and is dropped,

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,20 @@ TEST(OrderedMap, KeyTextCustomisation) {
                         "An item with the same key has already been added. Key: Named(a)");
   OrderedMap<Slot, int> slots;
   EXPECT_THROW_KIND_MSG(slots.at(Slot::Head), KeyNotFoundException, "The given key '3' was not present in the dictionary.");
+}
+
+TEST(KeyText, RealNumbersAsTheClassLibraryWritesThem) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},       {2.0, "2"},           {1000000.0, "1000000"},   {123456789012345.0, "123456789012345"},
+      {1e15, "1E+15"},    {0.0001, "0.0001"},   {0.00001, "1E-05"},       {-2.5e-7, "-2.5E-07"},
+      {0.0, "0"},         {1e300, "1E+300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyText<double>::Format(c.value), c.text) << c.text;
+  EXPECT_EQ(KeyText<float>::Format(0.3f), "0.3");
+  EXPECT_EQ(KeyText<double>::Format(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 TEST(OrderedMap, LookupsAndInPlaceChanges) {
