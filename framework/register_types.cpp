@@ -1,6 +1,5 @@
 #include "framework/register_types.hpp"
 
-#include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/managers/base_manager.hpp"
