@@ -47,14 +47,14 @@ class Owner {
 template <class TManager>
 class ManagedBase : public IManaged<TManager>, public ForwardingListenAndNotify, public INotificationListener {
  public:
-  TManager* manager() const final { return owner_.get(); }
-  IInitialiser* initialiser() const final { return owner_.initialiser(); }
+  TManager* manager() const final { return ownerManager_.get(); }
+  IInitialiser* initialiser() const final { return ownerManager_.initialiser(); }
   IListenAndNotify* FindListenAndNotifyTarget() const final { return ListenAndNotifyTargetOf(manager()); }
 
  protected:
   ManagedBase() = default;
 
-  managed_detail::Owner<TManager> owner_;
+  managed_detail::Owner<TManager> ownerManager_;
 };
 
 }  // namespace managed_detail
@@ -71,7 +71,7 @@ class ManagedObject : public managed_detail::ManagedBase<TManager>, public IObje
   // Makes a fresh update wrapper first, then takes the owner.
   void OnInitialise(TManager& ownerManager) override {
     wrapper_ = std::make_unique<ObjectWrapper<ManagedObject>>(this);
-    this->owner_.Set(ownerManager);
+    this->ownerManager_.Set(ownerManager);
   }
   // Cancels every registration and executor, ends the subscriptions and
   // forgets the owner.
@@ -81,7 +81,7 @@ class ManagedObject : public managed_detail::ManagedBase<TManager>, public IObje
       wrapper_.reset();
     }
     this->StopListenerIfReachable(this);
-    this->owner_.Clear();
+    this->ownerManager_.Clear();
   }
 
   // NullReferenceException before registration and after shutdown.
@@ -114,7 +114,7 @@ template <class TManager>
 class ManagedBehaviour : public FrameworkBehaviour, public managed_detail::ManagedBase<TManager> {
  public:
   void Dispose() override { OnShutdown(); }
-  void OnInitialise(TManager& ownerManager) override { this->owner_.Set(ownerManager); }
+  void OnInitialise(TManager& ownerManager) override { this->ownerManager_.Set(ownerManager); }
   // Ends the subscriptions, destroys this component (not its scene object) and
   // forgets the owner. A component the engine destroyed by itself stays in its
   // owner's set, as a dead entry, until it is released or the owner
@@ -122,7 +122,7 @@ class ManagedBehaviour : public FrameworkBehaviour, public managed_detail::Manag
   void OnShutdown() override {
     this->StopListenerIfReachable(this);
     platform::Destroy(this);
-    this->owner_.Clear();
+    this->ownerManager_.Clear();
   }
 
  protected:
@@ -137,10 +137,10 @@ class ManagedDataObject : public FrameworkDataObject, public managed_detail::Man
     OnShutdown();
     FrameworkDataObject::Dispose();
   }
-  void OnInitialise(TManager& ownerManager) final { this->owner_.Set(ownerManager); }
+  void OnInitialise(TManager& ownerManager) final { this->ownerManager_.Set(ownerManager); }
   void OnShutdown() final {
     this->StopListenerIfReachable(this);
-    this->owner_.Clear();
+    this->ownerManager_.Clear();
   }
 
  protected:
