@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/debug_log_type.hpp"
+#include "framework/logging/debug_log_type.hpp"
 #include "framework/object_wrapper_events.hpp"
 #include "platform/engine/component.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "framework/debug_log_type.hpp"
+#include "framework/logging/debug_log_type.hpp"
 #include "framework/disposable.hpp"
 #include "framework/object_wrapper_events.hpp"
 #include "platform/engine/data_object.hpp"
