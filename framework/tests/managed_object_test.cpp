@@ -6,17 +6,10 @@
 
 #include "framework/managers/managed_object.hpp"
 #include "framework/tests/manager_test_support.hpp"
-#include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
 namespace {
-
-class NotificationTick : public BaseNotification {
-  TV_REFLECTABLE(NotificationTick);
-};
-TV_TYPE(NotificationTick, BaseNotification, "Tarvolin.Tests")
-TV_TYPE_END
 
 class OwnerManager : public Manager {
  public:
@@ -66,10 +59,7 @@ class Table : public ManagedDataObject<OwnerManager> {
 
 class ManagedObjectTest : public ManagerTest {
  protected:
-  ManagedObjectTest() {
-    platform::TypeRegistry::Instance().Add<NotificationTick>();
-    Cycle();
-  }
+  ManagedObjectTest() { Cycle(); }
 
   // One acquisition cycle that acquires the owner again.
   void Cycle() {
@@ -163,16 +153,16 @@ TEST_F(ManagedObjectTest, DeactivationEndsTheTransientObjectsAndShutdownThePersi
   owner->PersistManagedObject(kept.get());
   auto first = owner->CreateManagedObject<OwnerManager, Loader>("first");
   auto second = owner->CreateManagedObject<OwnerManager, Loader>("second");
-  first->Listen<NotificationTick>(first.get(), [](const NotificationTick&) {});
+  first->Listen<NotificationSignal>(first.get(), [](const NotificationSignal&) {});
   first->RegisterForUpdate(UpdateType::PerFrame);
   Frame();
   EXPECT_EQ(first->updates, 1);
-  EXPECT_TRUE(Bus().IsListening<NotificationTick>(first.get()));
+  EXPECT_TRUE(Bus().IsListening<NotificationSignal>(first.get()));
 
   Cycle();  // deactivates, then acquires the owner again
   EXPECT_THAT(TakeJournal(), ElementsAre("first.OnShutdown", "second.OnShutdown"));
   EXPECT_EQ(owner->ManagedCount(), 1);
-  EXPECT_FALSE(Bus().IsListening<NotificationTick>(first.get()));
+  EXPECT_FALSE(Bus().IsListening<NotificationSignal>(first.get()));
   EXPECT_FALSE(first->IsRegisteredForUpdate(UpdateType::PerFrame));
   EXPECT_EQ(first->manager(), nullptr);
   Frame();
@@ -203,11 +193,11 @@ TEST_F(ManagedObjectTest, APlainObjectHasUpdateServicesOnlyWhileRegistered) {
 TEST_F(ManagedObjectTest, AManagedComponentEndsByDestroyingItself) {
   Panel* panel = AddPanel("panel");
   owner->RegisterManagedBehaviour<OwnerManager>(panel);
-  panel->Listen<NotificationTick>(panel, [](const NotificationTick&) {});
+  panel->Listen<NotificationSignal>(panel, [](const NotificationSignal&) {});
   platform::Ref<Panel> handle(panel);
   owner->ReleaseManagedObject(panel);
   EXPECT_THAT(TakeJournal(), ElementsAre("panel.OnShutdown"));
-  EXPECT_FALSE(Bus().IsListening<NotificationTick>(panel));
+  EXPECT_FALSE(Bus().IsListening<NotificationSignal>(panel));
   Frame();
   EXPECT_FALSE(handle);
   EXPECT_NE(platform::SceneObject::FindByName("panel"), nullptr);  // only the component goes
@@ -219,12 +209,12 @@ TEST_F(ManagedObjectTest, AComponentTheEngineDestroyedStaysAsADeadEntry) {
   owner->RegisterManagedBehaviour<OwnerManager>(released);
   owner->RegisterManagedBehaviour<OwnerManager>(left);
   int ticks = 0;
-  left->Listen<NotificationTick>(left, [&](const NotificationTick&) { ++ticks; });
+  left->Listen<NotificationSignal>(left, [&](const NotificationSignal&) { ++ticks; });
   platform::Ref<Panel> releasedHandle(released);
   platform::DestroyNow(released);
   platform::DestroyNow(left);
   Frame();  // the engine frees both; their subscriptions end with them
-  Bus().Trigger(NotificationTick());
+  Bus().Trigger(NotificationSignal());
   EXPECT_EQ(ticks, 0);
 
   EXPECT_EQ(owner->ManagedCount(), 2);
@@ -241,11 +231,11 @@ TEST_F(ManagedObjectTest, AComponentTheEngineDestroyedStaysAsADeadEntry) {
 TEST_F(ManagedObjectTest, AManagedDataObjectEndsWithItsDisposal) {
   auto table = FrameworkDataObject::CreateOwned<Table>();
   owner->RegisterManagedDataObject<OwnerManager>(table);
-  table->Listen<NotificationTick>(table.get(), [](const NotificationTick&) {});
+  table->Listen<NotificationSignal>(table.get(), [](const NotificationSignal&) {});
   EXPECT_EQ(table->initialiser(), &initialiser);
   Cycle();
   EXPECT_THAT(TakeJournal(), ElementsAre("table.Dispose"));
-  EXPECT_FALSE(Bus().IsListening<NotificationTick>(table.get()));
+  EXPECT_FALSE(Bus().IsListening<NotificationSignal>(table.get()));
   EXPECT_EQ(table->manager(), nullptr);
   EXPECT_THROW(table->RegisterForUpdate(UpdateType::PerFrame), NullReferenceException);
 }

@@ -5,23 +5,16 @@
 
 #include "framework/notifications/base_notification_object.hpp"
 #include "framework/tests/manager_test_support.hpp"
-#include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
 namespace {
 
-class NotificationShown : public BaseNotification {
-  TV_REFLECTABLE(NotificationShown);
-};
-TV_TYPE(NotificationShown, BaseNotification, "Tarvolin.Tests")
-TV_TYPE_END
-
 class Screen : public BaseNotificationObject<> {
  public:
   int shown = 0;
   void Subscribe() {
-    Listen<NotificationShown>(this, [this](const NotificationShown&) { ++shown; });
+    Listen<NotificationSignal>(this, [this](const NotificationSignal&) { ++shown; });
   }
 };
 
@@ -33,10 +26,7 @@ class Labelled : public BaseNotificationObject<std::string> {
 
 class NotificationObjectTest : public ManagerTest {
  protected:
-  NotificationObjectTest() {
-    platform::TypeRegistry::Instance().Add<NotificationShown>();
-    initialiser.RunCycle();
-  }
+  NotificationObjectTest() { initialiser.RunCycle(); }
   NotificationManager& Bus() { return *initialiser.notificationManager(); }
 
   TestInitialiser& initialiser = NewInitialiser();
@@ -45,14 +35,14 @@ class NotificationObjectTest : public ManagerTest {
 TEST_F(NotificationObjectTest, ListensOnItsInitialisersBusUntilReset) {
   auto screen = BaseNotificationObject<>::Create<Screen>(initialiser);
   screen->Subscribe();
-  screen->Trigger(NotificationShown());
-  Bus().Trigger(NotificationShown());
+  screen->Trigger(NotificationSignal());
+  Bus().Trigger(NotificationSignal());
   EXPECT_EQ(screen->shown, 2);
   screen->Reset();
-  EXPECT_FALSE(Bus().IsListening<NotificationShown>(screen.get()));
+  EXPECT_FALSE(Bus().IsListening<NotificationSignal>(screen.get()));
   screen->Subscribe();  // still usable after a reset
   screen->Dispose();
-  Bus().Trigger(NotificationShown());
+  Bus().Trigger(NotificationSignal());
   EXPECT_EQ(screen->shown, 2);
 }
 
