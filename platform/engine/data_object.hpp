@@ -11,6 +11,8 @@
 namespace tv::platform {
 
 class DataObject : public Object {
+  TV_REFLECTABLE(DataObject);
+
  public:
   // A new run-time instance, kept in the engine's object heap until destroyed
   // or swept as unused. OnEnable runs before this returns.
@@ -22,6 +24,10 @@ class DataObject : public Object {
     Adopt(instance);
     return AssetRef<T>(std::move(instance));
   }
+
+  // By registered type (the factory of data objects). ArgumentException for a
+  // type that is not a concrete data object.
+  static AssetRef<DataObject> CreateInstance(const TypeInfo& type);
 
   bool IsEnabled() const { return enabled_; }
 

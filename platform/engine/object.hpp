@@ -16,6 +16,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 
 namespace tv::platform {
 
@@ -54,6 +55,8 @@ std::string SimpleTypeName(const std::type_info& type);
 
 // An object is its own log context: log lines about it carry its text form.
 class Object : public LogContext {
+  TV_REFLECTABLE(Object);
+
  public:
   ~Object() override;
   Object(const Object&) = delete;
@@ -68,7 +71,10 @@ class Object : public LogContext {
   bool IsDestroyed() const { return control_->destroyed; }
   // "Name (TypeName)".
   std::string ToString() const override;
-  // Simple name of the run-time type.
+  // The exact run-time type (registry lookup of typeid(*this)); a class that
+  // stands for a generic closed at run time overrides it.
+  virtual const TypeInfo& GetType() const;
+  // Simple name of the run-time type (the registered name when there is one).
   std::string TypeName() const;
 
   const std::shared_ptr<ObjectControl>& Control() const { return control_; }
