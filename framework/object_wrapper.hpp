@@ -15,13 +15,13 @@
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/update_executor.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/wrapper_slot.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 
 namespace tv::framework {
 
 namespace wrapper_detail {
-[[noreturn]] void ThrowNoWrapper();
 [[noreturn]] void ThrowUnexpectedUpdateType(UpdateType updateType);
 // The hook a registration of that type calls, always through the interface so
 // that a subclass's override is the one called.
