@@ -1,37 +1,20 @@
 #include "framework/framework_data_object.hpp"
 
-#include "framework/engine_report.hpp"
 #include "framework/object_wrapper.hpp"
 
 namespace tv::framework {
 
 FrameworkDataObject::FrameworkDataObject() = default;
-
-FrameworkDataObject::~FrameworkDataObject() {
-  // Freed while enabled (its last reference went): the executors still point
-  // at this object.
-  if (wrapper_) {
-    try {
-      DisposeWrapper();
-    } catch (...) {
-      ReportToEngine(std::current_exception(), nullptr);
-    }
-  }
-}
+FrameworkDataObject::~FrameworkDataObject() = default;
 
 ObjectWrapper<FrameworkDataObject>& FrameworkDataObject::Wrapper() {
-  if (!wrapper_) {
-    if (!wrapperAllowed_) wrapper_detail::ThrowNoWrapper();
-    wrapper_ = std::make_unique<ObjectWrapper<FrameworkDataObject>>(this);
-  }
+  if (!wrapper_ && wrapperAllowed_) wrapper_.Create(this);
   return *wrapper_;
 }
 
 void FrameworkDataObject::DisposeWrapper() {
   wrapperAllowed_ = false;
-  if (!wrapper_) return;
-  wrapper_->Dispose();
-  wrapper_.reset();
+  wrapper_.Dispose();
 }
 
 // Most data objects (executors among them) never register: the wrapper is

@@ -7,9 +7,10 @@
 #include <string>
 #include <type_traits>
 
-#include "framework/debug_log_type.hpp"
+#include "framework/logging/debug_log_type.hpp"
 #include "framework/disposable.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/wrapper_slot.hpp"
 #include "platform/engine/data_object.hpp"
 
 namespace tv::framework {
@@ -87,7 +88,7 @@ class FrameworkDataObject : public platform::DataObject,
   ObjectWrapper<FrameworkDataObject>& Wrapper();
   void DisposeWrapper();
 
-  std::unique_ptr<ObjectWrapper<FrameworkDataObject>> wrapper_;
+  WrapperSlot<ObjectWrapper<FrameworkDataObject>> wrapper_;
   bool wrapperAllowed_ = false;
 };
 

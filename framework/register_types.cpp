@@ -2,7 +2,6 @@
 
 #include "framework/execution/errors.hpp"
 #include "framework/framework_startup_initialiser.hpp"
-#include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/managers/base_manager.hpp"
