@@ -17,6 +17,12 @@ TV_TYPE_END
 Initialiser::Initialiser() = default;
 Initialiser::~Initialiser() = default;
 
+Initialiser& Initialiser::Of(const BaseManager& manager) {
+  auto* initialiser = dynamic_cast<Initialiser*>(manager.initialiser());
+  if (initialiser == nullptr) manager_ref_detail::ThrowShutDown();
+  return *initialiser;
+}
+
 void Initialiser::OnCreate() {
   managerRoot_ = platform::Ref<ManagerRoot>(&HierarchyHelper::GetChildOfTarvolinRoot<ManagerRoot>());
   FrameworkBehaviour::OnCreate();

@@ -43,6 +43,12 @@ class Initialiser : public FrameworkBehaviour, public INotificationListener, pub
   Initialiser();
   ~Initialiser() override;
 
+  // The initialiser that acquired the manager last: what a manager's
+  // OnInitialise acquires its own dependencies through. InvalidOperationException
+  // "Manager has been shut down and cannot be used at this point in time" when
+  // it has none.
+  static Initialiser& Of(const BaseManager& manager);
+
   // Inside OnInitialise only (and the OnInitialise of the managers it
   // acquires): the mapped manager of type T, taken over from the previous
   // cycle or created.
