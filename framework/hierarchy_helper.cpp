@@ -1,4 +1,5 @@
 #include "framework/hierarchy_helper.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -9,5 +10,8 @@ TarvolinRoot& HierarchyHelper::tarvolinRoot() {
   object->KeepAcrossLoads();
   return *root;
 }
+
+TV_TYPE(HierarchyHelper, void, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
 
 }  // namespace tv::framework

@@ -5,12 +5,15 @@
 #include <type_traits>
 
 #include "framework/tarvolin_root.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 #include "platform/core/reflect/type_of.hpp"
 #include "platform/engine/scene_object.hpp"
 
 namespace tv::framework {
 
 class HierarchyHelper {
+  TV_REFLECTABLE(HierarchyHelper);
+
  public:
   HierarchyHelper() = delete;
 

@@ -18,6 +18,9 @@ TV_TYPE_END
 TV_TYPE(IManaged<void>, void, "Tarvolin", TV_INTERFACE, TV_NAME("IManaged"))
 TV_TYPE_END
 
+TV_TYPE(BaseManager, FrameworkBehaviour, "Tarvolin", TV_ABSTRACT, TV_INTERFACES(INotificationListener))
+TV_TYPE_END
+
 namespace {
 
 ManagerAssetLoader& AssetLoader() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/managers/managed_object.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/testing/expect_throw.hpp"
@@ -211,6 +212,19 @@ TEST_F(ManagerLifecycleTest, TheDebugLoggingConfigurationManagerHoldsItsConfigur
   initialiser.RunCycle();
   EXPECT_EQ(manager->configuration(), configuration);
   EXPECT_TRUE(configuration->logFilePath().empty());
+}
+
+TEST_F(ManagerLifecycleTest, ManagersAndManagedKindsHaveRegistryEntries) {
+  initialiser.RunCycle();
+  const platform::TypeInfo& bus = initialiser.notificationManager()->GetType();
+  EXPECT_EQ(bus.FullName(), "Tarvolin.NotificationManager");
+  for (const platform::TypeInfo* target : {&platform::TypeOf<BaseManager>(), &platform::TypeOf<FrameworkBehaviour>(),
+                                           &platform::TypeOf<IListenAndNotify>(), &platform::TypeOf<IDebugLogType>()})
+    EXPECT_TRUE(bus.IsAssignableTo(*target)) << target->FullName();
+  EXPECT_TRUE(initialiser.GetManager<ExecutionManager>().GetType().IsAssignableTo(platform::TypeOf<Manager>()));
+  const platform::TypeInfo& managed = platform::TypeOf<ManagedBehaviour<NotificationManager>>();
+  EXPECT_EQ(managed.FullName(), "Tarvolin.ManagedBehaviour`1[Tarvolin.NotificationManager]");
+  EXPECT_TRUE(managed.IsAssignableTo(platform::TypeOf<IManaged<>>()));
 }
 
 }  // namespace
