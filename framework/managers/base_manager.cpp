@@ -9,6 +9,7 @@
 #include "framework/execution/async_executor_collection.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/resources.hpp"
 
 namespace tv::framework {
 
@@ -23,18 +24,11 @@ TV_TYPE_END
 
 namespace {
 
-ManagerAssetLoader& AssetLoader() {
-  static ManagerAssetLoader loader;
-  return loader;
-}
-
 [[noreturn]] void ThrowBothPersistentAndNot() {
   throw InvalidOperationException("Managed object was both persistent and non-persistent");
 }
 
 }  // namespace
-
-void SetManagerAssetLoader(ManagerAssetLoader loader) { AssetLoader() = std::move(loader); }
 
 BaseManager::BaseManager() = default;
 
@@ -112,9 +106,9 @@ std::string BaseManager::AssetPath() const {
 }
 
 platform::AssetRef<platform::Object> BaseManager::LoadAssetOfType(const platform::TypeInfo* wanted) const {
-  const ManagerAssetLoader& loader = AssetLoader();
-  if (!loader) return nullptr;
-  return loader(AssetPath(), wanted);
+  platform::Engine* engine = platform::Engine::TryCurrent();
+  if (engine == nullptr) return nullptr;
+  return engine->GetResources().Load(AssetPath(), wanted);
 }
 
 void BaseManager::PersistManagedObject(const ManagedHandle& managedObject) {
