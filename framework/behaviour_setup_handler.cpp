@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/type_info.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -31,5 +32,9 @@ void BehaviourSetupHandler::Validate(std::string_view objectName) const {
                                     std::string(objectName) + ".");
   }
 }
+
+TV_TYPE(BehaviourSetupHandler, void, "Tarvolin", TV_STRUCT)
+  TV_STATIC_FIELD(enableValidation)
+TV_TYPE_END
 
 }  // namespace tv::framework

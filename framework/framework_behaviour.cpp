@@ -1,6 +1,7 @@
 #include "framework/framework_behaviour.hpp"
 
 #include "framework/object_wrapper.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -33,5 +34,11 @@ void FrameworkBehaviour::UnregisterForUpdate(UpdateType updateType) {
   if (isQuittingApplication_) return;
   wrapper_->UnregisterForUpdate(updateType);
 }
+
+TV_TYPE(FrameworkBehaviour, platform::Behaviour, "Tarvolin",
+        TV_INTERFACES(IBehaviourEvents, IBehaviourWrapperEvents, IObjectWrapperEvents, IDebugLogType))
+  TV_PROPERTY(isQuittingApplication, &FrameworkBehaviour::isQuittingApplication, nullptr)
+  TV_METHOD(Reset)
+TV_TYPE_END
 
 }  // namespace tv::framework

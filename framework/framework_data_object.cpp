@@ -1,6 +1,7 @@
 #include "framework/framework_data_object.hpp"
 
 #include "framework/object_wrapper.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -42,5 +43,11 @@ bool FrameworkDataObject::IsRegisteredForUpdate(UpdateType updateType) const {
 void FrameworkDataObject::RegisterForUpdate(UpdateType updateType) { Wrapper().RegisterForUpdate(updateType, this); }
 
 void FrameworkDataObject::UnregisterForUpdate(UpdateType updateType) { Wrapper().UnregisterForUpdate(updateType); }
+
+TV_TYPE(FrameworkDataObject, platform::DataObject, "Tarvolin",
+        TV_INTERFACES(IObjectWrapperEvents, IDisposable, IDebugLogType))
+  TV_METHOD(Reset)
+  TV_METHOD(Dispose)
+TV_TYPE_END
 
 }  // namespace tv::framework

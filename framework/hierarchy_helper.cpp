@@ -1,5 +1,6 @@
 #include "framework/hierarchy_helper.hpp"
 
+#include "platform/core/reflect/type_builder.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace tv::framework {
@@ -68,5 +69,8 @@ platform::SceneObject& HierarchyHelper::AcquireRootSceneObject(platform::Scene& 
 platform::Transform& HierarchyHelper::AcquireRootTransformInCurrentScene(std::string_view name) {
   return AcquireRootSceneObject(platform::Engine::Current().ActiveScene(), name).transform();
 }
+
+TV_TYPE(HierarchyHelper, void, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
 
 }  // namespace tv::framework

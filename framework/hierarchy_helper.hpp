@@ -10,6 +10,7 @@
 #include "framework/tarvolin_root.hpp"
 #include "platform/core/maths/quaternion.hpp"
 #include "platform/core/maths/vector.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 #include "platform/core/reflect/type_of.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/scene.hpp"
@@ -19,6 +20,8 @@
 namespace tv::framework {
 
 class HierarchyHelper {
+  TV_REFLECTABLE(HierarchyHelper);
+
  public:
   using Vector3 = platform::Vector3;
   using Quaternion = platform::Quaternion;

@@ -1,4 +1,5 @@
 #include "framework/object_wrapper.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -24,5 +25,14 @@ void ThrowBaseHook() {
 }
 
 }  // namespace wrapper_detail
+
+TV_TYPE(IObjectWrapperEvents, void, "Tarvolin", TV_INTERFACE)
+TV_TYPE_END
+
+TV_TYPE(IBehaviourWrapperEvents, void, "Tarvolin", TV_INTERFACE)
+TV_TYPE_END
+
+TV_TYPE(IBehaviourEvents, void, "Tarvolin", TV_INTERFACE)
+TV_TYPE_END
 
 }  // namespace tv::framework

@@ -3,6 +3,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/static_state.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -39,5 +40,8 @@ void TarvolinRoot::OnDestroy() {
   if (Instance() == this) InstanceRef().reset();
   FrameworkBehaviour::OnDestroy();
 }
+
+TV_TYPE(TarvolinRoot, FrameworkBehaviour, "Tarvolin")
+TV_TYPE_END
 
 }  // namespace tv::framework

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -30,5 +31,8 @@ void UnhandledExceptionHandler::Dispose() {
     gPrevious = nullptr;
   }
 }
+
+TV_TYPE(UnhandledExceptionHandler, void, "Tarvolin", TV_INTERFACES(IDisposable))
+TV_TYPE_END
 
 }  // namespace tv::framework

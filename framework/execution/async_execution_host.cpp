@@ -4,6 +4,7 @@
 
 #include "framework/execution/coroutine_executor.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -82,5 +83,8 @@ bool AsyncExecutionHost::DebugInfo::TryGetDebugInfoForUpdateType(UpdateType upda
   info = UpdateCollection::DebugInfo(*collection);
   return true;
 }
+
+TV_TYPE(AsyncExecutionHost, platform::Behaviour, "Tarvolin", TV_CALLBACKS(Tick | LateTick | FixedTick))
+TV_TYPE_END
 
 }  // namespace tv::framework

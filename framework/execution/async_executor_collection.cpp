@@ -4,6 +4,7 @@
 
 #include "framework/hierarchy_helper.hpp"
 #include "framework/engine_report.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -52,5 +53,10 @@ void AsyncExecutorCollection::Dispose() {
   Reset();
   executionHandler_.reset();
 }
+
+TV_TYPE(AsyncExecutorCollection, void, "Tarvolin", TV_INTERFACES(IDisposable))
+  TV_METHOD(Reset)
+  TV_METHOD(Dispose)
+TV_TYPE_END
 
 }  // namespace tv::framework

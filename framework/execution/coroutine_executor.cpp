@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/execution/coroutine_wrapper.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -89,5 +90,10 @@ void CoroutineExecutor::Dispose() {
   if (IsExecuting()) Cancel();
   FrameworkDataObject::Dispose();
 }
+
+// The registry cannot close BaseExecutor`1 over a type while that type is
+// being described, so the entry names the data-object base and the contract.
+TV_TYPE(CoroutineExecutor, FrameworkDataObject, "Tarvolin", TV_INTERFACES(IAsyncExecutor))
+TV_TYPE_END
 
 }  // namespace tv::framework

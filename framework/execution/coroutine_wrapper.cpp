@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 #include <variant>
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -42,5 +43,10 @@ std::optional<Yield> CoroutineWrapper::Advance() {
   }
   return std::nullopt;
 }
+
+TV_TYPE(CoroutineWrapper, void, "Tarvolin", TV_INTERFACES(IDisposable))
+  TV_PROPERTY(isFinished, &CoroutineWrapper::isFinished, nullptr)
+  TV_PROPERTY(isUpdating, &CoroutineWrapper::isUpdating, nullptr)
+TV_TYPE_END
 
 }  // namespace tv::framework

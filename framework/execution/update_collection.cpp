@@ -23,4 +23,7 @@ void UpdateCollection::Update() {
   if (count > maxDelegates_) maxDelegates_ = count;
 }
 
+TV_TYPE(UpdateCollection, FrameworkDataObject, "Tarvolin")
+TV_TYPE_END
+
 }  // namespace tv::framework

@@ -1,4 +1,5 @@
 #include "framework/execution/update_executor.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {
 
@@ -46,5 +47,10 @@ void UpdateExecutor::Dispose() {
   if (IsExecuting()) Cancel();
   FrameworkDataObject::Dispose();
 }
+
+// The registry cannot close BaseExecutor`1 over a type while that type is
+// being described, so the entry names the data-object base and the contract.
+TV_TYPE(UpdateExecutor, FrameworkDataObject, "Tarvolin", TV_INTERFACES(IAsyncExecutor))
+TV_TYPE_END
 
 }  // namespace tv::framework

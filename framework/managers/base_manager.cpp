@@ -9,6 +9,7 @@
 #include "framework/execution/async_executor_collection.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/resources.hpp"
 
 namespace tv::framework {
 
@@ -18,20 +19,16 @@ TV_TYPE_END
 TV_TYPE(IManaged<void>, void, "Tarvolin", TV_INTERFACE, TV_NAME("IManaged"))
 TV_TYPE_END
 
-namespace {
+TV_TYPE(BaseManager, FrameworkBehaviour, "Tarvolin", TV_ABSTRACT, TV_INTERFACES(INotificationListener))
+TV_TYPE_END
 
-ManagerAssetLoader& AssetLoader() {
-  static ManagerAssetLoader loader;
-  return loader;
-}
+namespace {
 
 [[noreturn]] void ThrowBothPersistentAndNot() {
   throw InvalidOperationException("Managed object was both persistent and non-persistent");
 }
 
 }  // namespace
-
-void SetManagerAssetLoader(ManagerAssetLoader loader) { AssetLoader() = std::move(loader); }
 
 BaseManager::BaseManager() = default;
 
@@ -109,9 +106,9 @@ std::string BaseManager::AssetPath() const {
 }
 
 platform::AssetRef<platform::Object> BaseManager::LoadAssetOfType(const platform::TypeInfo* wanted) const {
-  const ManagerAssetLoader& loader = AssetLoader();
-  if (!loader) return nullptr;
-  return loader(AssetPath(), wanted);
+  platform::Engine* engine = platform::Engine::TryCurrent();
+  if (engine == nullptr) return nullptr;
+  return engine->GetResources().Load(AssetPath(), wanted);
 }
 
 void BaseManager::PersistManagedObject(const ManagedHandle& managedObject) {

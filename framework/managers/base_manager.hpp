@@ -40,12 +40,6 @@ class Manager;
 class IAssetHandle;
 class IScene;
 
-// Where LoadAsset looks: the resource path and the wanted type in, the asset or
-// none out. Until it is set nothing is found.
-using ManagerAssetLoader =
-    std::function<platform::AssetRef<platform::Object>(std::string_view path, const platform::TypeInfo* wanted)>;
-void SetManagerAssetLoader(ManagerAssetLoader loader);
-
 class BaseManager : public FrameworkBehaviour, public INotificationListener {
   TV_REFLECTABLE(BaseManager);
 
@@ -117,7 +111,8 @@ class BaseManager : public FrameworkBehaviour, public INotificationListener {
 
   // "ManagerAssets/<run-time type name in lower case>".
   std::string AssetPath() const;
-  // The manager's own asset from the resource store; none when there is none.
+  // The manager's own asset from the engine's resource store; none when there
+  // is none (or no engine).
   template <class TAsset>
   platform::AssetRef<TAsset> LoadAsset() const {
     return platform::AssetRefCast<TAsset>(LoadAssetOfType(platform::FindTypeOf<TAsset>()));

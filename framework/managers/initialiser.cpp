@@ -11,7 +11,7 @@
 
 namespace tv::framework {
 
-TV_TYPE(Initialiser, platform::Behaviour, "Tarvolin", TV_INTERFACES(INotificationListener, IInitialiser))
+TV_TYPE(Initialiser, FrameworkBehaviour, "Tarvolin", TV_INTERFACES(INotificationListener, IInitialiser))
 TV_TYPE_END
 
 Initialiser::Initialiser() = default;

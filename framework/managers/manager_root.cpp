@@ -9,7 +9,7 @@
 
 namespace tv::framework {
 
-TV_TYPE(ManagerRoot, platform::Behaviour, "Tarvolin")
+TV_TYPE(ManagerRoot, FrameworkBehaviour, "Tarvolin")
 TV_TYPE_END
 
 namespace manager_ref_detail {

@@ -14,12 +14,15 @@
 #include <utility>
 
 #include "framework/notifications/notification.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 #include "platform/core/reflect/type_info.hpp"
 #include "platform/core/reflect/type_of.hpp"
 
 namespace tv::framework {
 
 class IListenAndNotify {
+  TV_REFLECTABLE(IListenAndNotify);
+
  public:
   virtual ~IListenAndNotify() = default;
 

@@ -16,6 +16,12 @@ TV_TYPE_END
 TV_TYPE(INotificationListener, void, "Tarvolin", TV_INTERFACE)
 TV_TYPE_END
 
+TV_TYPE(IListenAndNotify, void, "Tarvolin", TV_INTERFACE)
+TV_TYPE_END
+
+TV_TYPE(NotificationManager, BaseManager, "Tarvolin", TV_INTERFACES(IListenAndNotify))
+TV_TYPE_END
+
 namespace {
 
 void CheckListener(const INotificationListener* listener) {

@@ -6,7 +6,7 @@
 
 namespace tv::framework::testing {
 
-TV_TYPE(Gamma, platform::Behaviour, "Tarvolin.Tests")
+TV_TYPE(Gamma, Manager, "Tarvolin.Tests")
 TV_TYPE_END
 
 std::vector<std::string>& Calls() {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/managers/managed_object.hpp"
 #include "framework/tests/manager_test_support.hpp"
-#include "platform/engine/data_object.hpp"
+#include "platform/engine/resource_source.hpp"
+#include "platform/engine/resources.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
 namespace {
-
-class ManagerSettings : public platform::DataObject {};
 
 // Notes every hook it receives.
 class JournalManager : public Manager {
@@ -153,17 +154,14 @@ TEST(EpochSecondsTest, TruncatesTowardZeroAndSaturates) {
 TEST_F(ManagerLifecycleTest, TheManagersOwnAssetIsLoadedFromItsLowerCaseTypeName) {
   JournalManager& manager = AcquireJournal();
   EXPECT_EQ(manager.AssetPath(), "ManagerAssets/journalmanager");
-  EXPECT_FALSE(manager.LoadAsset<ManagerSettings>());  // no loader wired: none
+  EXPECT_FALSE(manager.LoadAsset<platform::TextAsset>());
 
-  platform::AssetRef<ManagerSettings> settings = platform::DataObject::CreateInstance<ManagerSettings>();
-  std::string asked;
-  SetManagerAssetLoader([&](std::string_view path, const platform::TypeInfo*) -> platform::AssetRef<platform::Object> {
-    asked = std::string(path);
-    return path == "ManagerAssets/journalmanager" ? platform::AssetRef<platform::Object>(settings) : nullptr;
-  });
-  EXPECT_EQ(manager.LoadAsset<ManagerSettings>().get(), settings.get());
-  EXPECT_EQ(asked, "ManagerAssets/journalmanager");
-  SetManagerAssetLoader({});
+  auto source = std::make_shared<platform::MemorySource>();
+  source->Add("ManagerAssets/journalmanager.txt", "settings");
+  engine->GetResources().AddSource(source);
+  platform::AssetRef<platform::TextAsset> asset = manager.LoadAsset<platform::TextAsset>();
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->text(), "settings");
 }
 
 TEST_F(ManagerLifecycleTest, TheFacadeTalksToTheInitialisersBus) {
@@ -211,6 +209,19 @@ TEST_F(ManagerLifecycleTest, TheDebugLoggingConfigurationManagerHoldsItsConfigur
   initialiser.RunCycle();
   EXPECT_EQ(manager->configuration(), configuration);
   EXPECT_TRUE(configuration->logFilePath().empty());
+}
+
+TEST_F(ManagerLifecycleTest, ManagersAndManagedKindsHaveRegistryEntries) {
+  initialiser.RunCycle();
+  const platform::TypeInfo& bus = initialiser.notificationManager()->GetType();
+  EXPECT_EQ(bus.FullName(), "Tarvolin.NotificationManager");
+  for (const platform::TypeInfo* target : {&platform::TypeOf<BaseManager>(), &platform::TypeOf<FrameworkBehaviour>(),
+                                           &platform::TypeOf<IListenAndNotify>(), &platform::TypeOf<IDebugLogType>()})
+    EXPECT_TRUE(bus.IsAssignableTo(*target)) << target->FullName();
+  EXPECT_TRUE(initialiser.GetManager<ExecutionManager>().GetType().IsAssignableTo(platform::TypeOf<Manager>()));
+  const platform::TypeInfo& managed = platform::TypeOf<ManagedBehaviour<NotificationManager>>();
+  EXPECT_EQ(managed.FullName(), "Tarvolin.ManagedBehaviour`1[Tarvolin.NotificationManager]");
+  EXPECT_TRUE(managed.IsAssignableTo(platform::TypeOf<IManaged<>>()));
 }
 
 }  // namespace
