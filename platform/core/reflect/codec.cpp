@@ -1,0 +1,128 @@
+#include "platform/core/reflect/codec.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/errors.hpp"
+#include "platform/core/reflect/registry.hpp"
+
+namespace tv::platform {
+
+CodecContext::~CodecContext() = default;
+
+CodecContext& CodecContext::Empty() {
+  static CodecContext empty;
+  return empty;
+}
+
+namespace codec {
+namespace {
+
+std::string KindName(const Json& in) {
+  if (in.is_number()) return "number";
+  return in.type_name();
+}
+
+}  // namespace
+
+void ThrowKind(const Json& in, std::string_view what, std::string_view typeName) {
+  throw JsonException("Expected " + std::string(what) + " for " + std::string(typeName) + ", found " + KindName(in) +
+                      ".");
+}
+
+void ThrowRange(const Json& in, std::string_view typeName) {
+  throw JsonException("Value " + in.dump() + " is out of range for " + std::string(typeName) + ".");
+}
+
+std::int64_t ReadSigned(const Json& in, std::int64_t min, std::int64_t max, std::string_view typeName) {
+  if (in.is_number_unsigned()) {
+    const auto v = in.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(max)) ThrowRange(in, typeName);
+    return static_cast<std::int64_t>(v);
+  }
+  if (in.is_number_integer()) {
+    const auto v = in.get<std::int64_t>();
+    if (v < min || v > max) ThrowRange(in, typeName);
+    return v;
+  }
+  ThrowKind(in, "an integer", typeName);
+}
+
+std::uint64_t ReadUnsigned(const Json& in, std::uint64_t max, std::string_view typeName) {
+  if (in.is_number_unsigned()) {
+    const auto v = in.get<std::uint64_t>();
+    if (v > max) ThrowRange(in, typeName);
+    return v;
+  }
+  if (in.is_number_integer()) ThrowRange(in, typeName);  // negative
+  ThrowKind(in, "an integer", typeName);
+}
+
+double ReadDouble(const Json& in, std::string_view typeName) {
+  if (!in.is_number()) ThrowKind(in, "a number", typeName);
+  return in.get<double>();
+}
+
+float ReadSingle(const Json& in) {
+  const double d = ReadDouble(in, "System.Single");
+  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ThrowRange(in, "System.Single");
+  }
+  return static_cast<float>(d);
+}
+
+Json WriteSingle(float value) {
+  if (!std::isfinite(value)) return static_cast<double>(value);
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double shortest = 0;
+  std::from_chars(buffer, end, shortest);
+  (void)ec;
+  return shortest;
+}
+
+void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw) {
+  if (in.is_string()) {
+    if (!info.TryParse(in.get_ref<const std::string&>(), false, raw)) {
+      throw JsonException("Requested value '" + in.get<std::string>() + "' was not found in " + info.Name() + ".");
+    }
+    return;
+  }
+  if (in.is_number_unsigned()) {
+    const auto v = in.get<std::uint64_t>();
+    if (!info.FitsUnsigned(v)) ThrowRange(in, info.Name());
+    raw = info.Normalise(v);
+    return;
+  }
+  if (in.is_number_integer()) {
+    const auto v = in.get<std::int64_t>();
+    if (!info.FitsSigned(v)) ThrowRange(in, info.Name());
+    raw = info.Normalise(static_cast<std::uint64_t>(v));
+    return;
+  }
+  ThrowKind(in, "a member name or an integer", info.Name());
+}
+
+Json WriteEnum(const EnumInfo& info, std::uint64_t raw) {
+  // Member names (and flag lists) read back through Parse; other values stay numbers.
+  const std::string text = info.ToString(raw);
+  const std::string number = info.FormatNumber(raw);
+  if (text != number) return text;
+  if (info.IsSigned()) return static_cast<std::int64_t>(info.Normalise(raw));
+  return info.Normalise(raw);
+}
+
+void ReadStruct(const std::type_info& type, const Json& in, void* value, CodecContext& ctx) {
+  ReadFieldsJson(RuntimeTypeOf(type), value, in, ctx);
+}
+
+Json WriteStruct(const std::type_info& type, const void* value, CodecContext& ctx) {
+  return WriteFieldsJson(RuntimeTypeOf(type), value, ctx);
+}
+
+void CopyStruct(const std::type_info& type, const void* from, void* to, CodecContext& ctx) {
+  CopyFields(RuntimeTypeOf(type), from, to, ctx);
+}
+
+}  // namespace codec
+}  // namespace tv::platform

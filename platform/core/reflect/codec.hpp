@@ -1,0 +1,265 @@
+// JSON read, JSON write and copy-with-remap for authored data, per C++ type.
+//
+// FieldTraits<T> is the extension point: core specialises it for bool, the integer kinds,
+// float, double, Decimal, std::string, reflected enums, std::vector, std::optional and
+// reflected value structs (field by field). Other libraries specialise it for their own
+// types (the engine for Ref<T>/AssetRef<T>); maths value types get theirs next to the
+// maths headers (platform/core/maths), built from the same three functions:
+//
+//   template <> struct FieldTraits<Vector3> {
+//     static void Read(const Json& in, Vector3& out, CodecContext& ctx);
+//     static Json Write(const Vector3& value, CodecContext& ctx);
+//     static void Copy(const Vector3& from, Vector3& to, CodecContext& ctx);
+//   };
+//
+// Read throws JsonException for a wrong JSON kind or an out-of-range value; the field
+// layer adds the field's name to the message.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/reflect/enum_info.hpp"
+#include "platform/core/reflect/fwd.hpp"
+
+namespace tv::platform {
+
+// Insertion-ordered, so written objects keep their member order.
+using Json = nlohmann::ordered_json;
+
+// Opaque state for codecs: the engine derives it for reference resolution and the
+// remap table of a copy. Core's codecs ignore it.
+class CodecContext {
+ public:
+  virtual ~CodecContext();
+  // A context with nothing in it, for values that hold no references.
+  static CodecContext& Empty();
+};
+
+// Codec over a value of one type (the value's address).
+struct ValueCodec {
+  void (*read)(const Json& in, void* value, CodecContext& ctx) = nullptr;
+  Json (*write)(const void* value, CodecContext& ctx) = nullptr;
+  void (*copy)(const void* from, void* to, CodecContext& ctx) = nullptr;
+  explicit operator bool() const { return read != nullptr; }
+};
+
+// Codec over one field of an object (the address of the field's declaring type).
+struct FieldCodec {
+  void (*read)(void* object, const Json& in, CodecContext& ctx) = nullptr;
+  Json (*write)(const void* object, CodecContext& ctx) = nullptr;
+  void (*copy)(const void* fromObject, void* toObject, CodecContext& ctx) = nullptr;
+  explicit operator bool() const { return read != nullptr; }
+};
+
+// Primary template: no codec. Specialisations define Read, Write and Copy.
+template <class T>
+struct FieldTraits {
+  using Missing = void;
+};
+
+template <class T>
+concept HasFieldTraits = !requires { typename FieldTraits<T>::Missing; };
+
+// Plain assignment for values that hold no references.
+template <class T>
+struct CopyByAssignment {
+  static void Copy(const T& from, T& to, CodecContext&) { to = from; }
+};
+
+namespace codec {
+
+// "Expected <what> for <typeName>, found <JSON kind>."
+[[noreturn]] void ThrowKind(const Json& in, std::string_view what, std::string_view typeName);
+// "Value <text> is out of range for <typeName>."
+[[noreturn]] void ThrowRange(const Json& in, std::string_view typeName);
+
+std::int64_t ReadSigned(const Json& in, std::int64_t min, std::int64_t max, std::string_view typeName);
+std::uint64_t ReadUnsigned(const Json& in, std::uint64_t max, std::string_view typeName);
+double ReadDouble(const Json& in, std::string_view typeName);
+float ReadSingle(const Json& in);
+// Writes a float by its shortest text so "0.1f" is stored as 0.1, not 0.10000000149011612.
+Json WriteSingle(float value);
+
+void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw);
+Json WriteEnum(const EnumInfo& info, std::uint64_t raw);
+
+// Field-by-field codecs of a reflected struct, through its registry entry.
+void ReadStruct(const std::type_info& type, const Json& in, void* value, CodecContext& ctx);
+Json WriteStruct(const std::type_info& type, const void* value, CodecContext& ctx);
+void CopyStruct(const std::type_info& type, const void* from, void* to, CodecContext& ctx);
+
+template <class T>
+constexpr std::string_view IntegerTypeName() {
+  if constexpr (std::is_same_v<T, std::int8_t>) return "System.SByte";
+  else if constexpr (std::is_same_v<T, std::uint8_t>) return "System.Byte";
+  else if constexpr (std::is_same_v<T, std::int16_t>) return "System.Int16";
+  else if constexpr (std::is_same_v<T, std::uint16_t>) return "System.UInt16";
+  else if constexpr (std::is_same_v<T, std::int32_t>) return "System.Int32";
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return "System.UInt32";
+  else if constexpr (std::is_same_v<T, std::int64_t>) return "System.Int64";
+  else return "System.UInt64";
+}
+
+}  // namespace codec
+
+template <>
+struct FieldTraits<bool> : CopyByAssignment<bool> {
+  static void Read(const Json& in, bool& out, CodecContext&) {
+    if (!in.is_boolean()) codec::ThrowKind(in, "a boolean", "System.Boolean");
+    out = in.get<bool>();
+  }
+  static Json Write(const bool& value, CodecContext&) { return value; }
+};
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+           !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t> &&
+           !std::is_same_v<T, char8_t>)
+struct FieldTraits<T> : CopyByAssignment<T> {
+  static void Read(const Json& in, T& out, CodecContext&) {
+    if constexpr (std::is_signed_v<T>) {
+      out = static_cast<T>(codec::ReadSigned(in, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                                             codec::IntegerTypeName<SizedInt>()));
+    } else {
+      out = static_cast<T>(codec::ReadUnsigned(in, std::numeric_limits<T>::max(), codec::IntegerTypeName<SizedInt>()));
+    }
+  }
+  static Json Write(const T& value, CodecContext&) { return value; }
+
+ private:
+  // long long and long are both 64-bit here; name them by size and sign.
+  using SizedInt = std::conditional_t<
+      std::is_signed_v<T>,
+      std::conditional_t<sizeof(T) == 1, std::int8_t,
+                         std::conditional_t<sizeof(T) == 2, std::int16_t,
+                                            std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
+      std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                         std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                            std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+};
+
+template <>
+struct FieldTraits<float> : CopyByAssignment<float> {
+  static void Read(const Json& in, float& out, CodecContext&) { out = codec::ReadSingle(in); }
+  static Json Write(const float& value, CodecContext&) { return codec::WriteSingle(value); }
+};
+
+template <>
+struct FieldTraits<double> : CopyByAssignment<double> {
+  static void Read(const Json& in, double& out, CodecContext&) { out = codec::ReadDouble(in, "System.Double"); }
+  static Json Write(const double& value, CodecContext&) { return value; }
+};
+
+template <>
+struct FieldTraits<Decimal> : CopyByAssignment<Decimal> {
+  static void Read(const Json& in, Decimal& out, CodecContext&) { out.value = codec::ReadDouble(in, "System.Decimal"); }
+  static Json Write(const Decimal& value, CodecContext&) { return value.value; }
+};
+
+template <>
+struct FieldTraits<std::string> : CopyByAssignment<std::string> {
+  static void Read(const Json& in, std::string& out, CodecContext&) {
+    if (!in.is_string()) codec::ThrowKind(in, "a string", "System.String");
+    out = in.get_ref<const std::string&>();
+  }
+  static Json Write(const std::string& value, CodecContext&) { return value; }
+};
+
+// Enumerations: a member name (or comma list, or number in a string) or an integer;
+// written as the member's text form.
+template <ReflectedEnum E>
+struct FieldTraits<E> : CopyByAssignment<E> {
+  static void Read(const Json& in, E& out, CodecContext&) {
+    std::uint64_t raw = 0;
+    codec::ReadEnum(in, EnumInfoOf<E>(), raw);
+    out = EnumFromRaw<E>(raw);
+  }
+  static Json Write(const E& value, CodecContext&) { return codec::WriteEnum(EnumInfoOf<E>(), EnumToRaw(value)); }
+};
+
+template <HasFieldTraits T, class A>
+struct FieldTraits<std::vector<T, A>> {
+  static void Read(const Json& in, std::vector<T, A>& out, CodecContext& ctx) {
+    if (!in.is_array()) codec::ThrowKind(in, "an array", "System.Collections.Generic.List`1");
+    std::vector<T, A> result;
+    result.reserve(in.size());
+    for (const auto& item : in) {
+      T value{};
+      FieldTraits<T>::Read(item, value, ctx);
+      result.push_back(std::move(value));
+    }
+    out = std::move(result);
+  }
+  static Json Write(const std::vector<T, A>& value, CodecContext& ctx) {
+    Json out = Json::array();
+    for (std::size_t i = 0; i < value.size(); ++i) out.push_back(FieldTraits<T>::Write(static_cast<const T&>(value[i]), ctx));
+    return out;
+  }
+  static void Copy(const std::vector<T, A>& from, std::vector<T, A>& to, CodecContext& ctx) {
+    if constexpr (std::is_same_v<T, bool>) {
+      to = from;
+    } else {
+      to.clear();
+      to.resize(from.size());
+      for (std::size_t i = 0; i < from.size(); ++i) FieldTraits<T>::Copy(from[i], to[i], ctx);
+    }
+  }
+};
+
+// Null for an absent value.
+template <HasFieldTraits T>
+struct FieldTraits<std::optional<T>> {
+  static void Read(const Json& in, std::optional<T>& out, CodecContext& ctx) {
+    if (in.is_null()) {
+      out.reset();
+      return;
+    }
+    T value{};
+    FieldTraits<T>::Read(in, value, ctx);
+    out = std::move(value);
+  }
+  static Json Write(const std::optional<T>& value, CodecContext& ctx) {
+    return value ? FieldTraits<T>::Write(*value, ctx) : Json(nullptr);
+  }
+  static void Copy(const std::optional<T>& from, std::optional<T>& to, CodecContext& ctx) {
+    if (!from) {
+      to.reset();
+      return;
+    }
+    if (!to) to.emplace();
+    FieldTraits<T>::Copy(*from, *to, ctx);
+  }
+};
+
+// A reflected value struct nested in a field: a JSON object of its authored fields.
+template <class T>
+  requires(std::is_class_v<T> && detail::DescribeAccess<T>::kDescribable)
+struct FieldTraits<T> {
+  static void Read(const Json& in, T& out, CodecContext& ctx) { codec::ReadStruct(typeid(T), in, &out, ctx); }
+  static Json Write(const T& value, CodecContext& ctx) { return codec::WriteStruct(typeid(T), &value, ctx); }
+  static void Copy(const T& from, T& to, CodecContext& ctx) { codec::CopyStruct(typeid(T), &from, &to, ctx); }
+};
+
+template <HasFieldTraits T>
+const ValueCodec& ValueCodecOf() {
+  static const ValueCodec codec{
+      [](const Json& in, void* value, CodecContext& ctx) { FieldTraits<T>::Read(in, *static_cast<T*>(value), ctx); },
+      [](const void* value, CodecContext& ctx) -> Json {
+        return FieldTraits<T>::Write(*static_cast<const T*>(value), ctx);
+      },
+      [](const void* from, void* to, CodecContext& ctx) {
+        FieldTraits<T>::Copy(*static_cast<const T*>(from), *static_cast<T*>(to), ctx);
+      },
+  };
+  return codec;
+}
+
+}  // namespace tv::platform

@@ -1,0 +1,29 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::platform::core {
+
+void RegisterTypes(TypeRegistry& r) {
+  r.AddBuiltin<Boxed>("Object", "System", TypeKind::Class, false);
+  r.AddBuiltin<bool>("Boolean", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<char16_t>("Char", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::int8_t>("SByte", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::uint8_t>("Byte", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::int16_t>("Int16", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::uint16_t>("UInt16", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::int32_t>("Int32", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::uint32_t>("UInt32", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::int64_t>("Int64", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<std::uint64_t>("UInt64", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<float>("Single", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<double>("Double", "System", TypeKind::Primitive, true);
+  r.AddBuiltin<Decimal>("Decimal", "System", TypeKind::Struct, true);
+  r.AddBuiltin<std::string>("String", "System", TypeKind::Class, false);
+  r.AddGenericDefinition<std::vector>("List`1", "System.Collections.Generic");
+  r.AddGenericDefinition<std::optional>("Nullable`1", "System").Kind(TypeKind::Struct);
+}
+
+}  // namespace tv::platform::core
