@@ -28,12 +28,21 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string UnderlyingName(bool isSigned, int size) {
+// The class library's overflow texts per underlying kind.
+const char* OverflowMessage(bool isSigned, int size) {
   switch (size) {
-    case 1: return isSigned ? "SByte" : "Byte";
-    case 2: return isSigned ? "Int16" : "UInt16";
-    case 4: return isSigned ? "Int32" : "UInt32";
-    default: return isSigned ? "Int64" : "UInt64";
+    case 1:
+      return isSigned ? "Value was either too large or too small for a signed byte."
+                      : "Value was either too large or too small for an unsigned byte.";
+    case 2:
+      return isSigned ? "Value was either too large or too small for an Int16."
+                      : "Value was either too large or too small for a UInt16.";
+    case 4:
+      return isSigned ? "Value was either too large or too small for an Int32."
+                      : "Value was either too large or too small for a UInt32.";
+    default:
+      return isSigned ? "Value was either too large or too small for an Int64."
+                      : "Value was either too large or too small for a UInt64.";
   }
 }
 
@@ -190,8 +199,7 @@ std::uint64_t EnumInfo::Parse(std::string_view text, bool ignoreCase) const {
     case ParseResult::Blank:
       throw ArgumentException("Must specify valid information for parsing in the string.", "value");
     case ParseResult::Overflow:
-      throw OverflowException("Value was either too large or too small for an " + UnderlyingName(isSigned_, byteSize_) +
-                              ".");
+      throw OverflowException(OverflowMessage(isSigned_, byteSize_));
     case ParseResult::NotFound:
       break;
   }
