@@ -1,7 +1,10 @@
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/ordered_map.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::platform::core {
@@ -24,6 +27,11 @@ void RegisterTypes(TypeRegistry& r) {
   r.AddBuiltin<std::string>("String", "System", TypeKind::Class, false);
   r.AddGenericDefinition<std::vector>("List`1", "System.Collections.Generic");
   r.AddGenericDefinition<std::optional>("Nullable`1", "System").Kind(TypeKind::Struct);
+  // The class library's insertion-ordered and sorted dictionaries, and a shared reference
+  // (a field that holds an object of a class).
+  r.AddGenericDefinition<OrderedMap>("Dictionary`2", "System.Collections.Generic", 2);
+  r.AddGenericDefinition<std::map>("SortedDictionary`2", "System.Collections.Generic", 2);
+  r.AddGenericDefinition<std::shared_ptr>("Shared`1", "System");
 }
 
 }  // namespace tv::platform::core

@@ -191,6 +191,7 @@ const TypeInfo& TypeRegistry::Commit(std::unique_ptr<TypeInfo> info, const std::
     }
     if (info->equals == nullptr) info->equals = ops->equals;
     if (info->valueCodec == nullptr) info->valueCodec = ops->codec;
+    if (info->container == nullptr) info->container = ops->container;
   }
   // An implicit public parameterless constructor, as a class without declared ones has.
   if (info->ctors.empty() && info->factory_ && info->enumInfo == nullptr && info->primitive == PrimitiveKind::None &&
@@ -340,6 +341,7 @@ const TypeInfo* TypeRegistry::BindGenericInstance(const std::type_info& cpp, con
   if (!t.factory_ && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) t.factory_ = ops.create;
   if (t.equals == nullptr) t.equals = ops.equals;
   if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
+  if (t.container == nullptr) t.container = ops.container;
   byCpp_[std::type_index(cpp)] = &t;
   return &t;
 }

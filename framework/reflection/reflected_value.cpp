@@ -1,0 +1,81 @@
+#include "framework/reflection/reflected_value.hpp"
+
+namespace tv::framework {
+
+using platform::Boxed;
+using platform::ContainerKind;
+using platform::TypeInfo;
+
+Boxed ReflectedValue::Box() const {
+  if (IsNull()) return {};
+  return Boxed::Raw(*type, std::shared_ptr<void>(std::shared_ptr<void>(), const_cast<void*>(ptr)));
+}
+
+bool IsObjectType(const TypeInfo& type) { return &type == &platform::TypeRegistry::Instance().ObjectType(); }
+
+bool IsContainer(const TypeInfo& type, ContainerKind kind) {
+  return type.container != nullptr && type.container->kind == kind;
+}
+
+ReflectedValue Deref(const TypeInfo& type, const void* address) {
+  ReflectedValue v{&type, address};
+  while (!v.IsNull()) {
+    if (IsObjectType(*v.type)) {
+      const Boxed& boxed = *static_cast<const Boxed*>(v.ptr);
+      v = {boxed.type(), boxed.get()};
+    } else if (IsContainer(*v.type, ContainerKind::Shared)) {
+      const platform::TypedPtr target = v.type->container->target(v.ptr);
+      v = {target.type, target.ptr};
+    } else if (IsContainer(*v.type, ContainerKind::Optional)) {
+      const void* inner = nullptr;
+      v.type->container->forEach(v.ptr, &inner, [](void* state, const void*, const void* item) {
+        *static_cast<const void**>(state) = item;
+      });
+      v = inner ? ReflectedValue{&v.type->container->Item(), inner} : ReflectedValue{};
+    } else {
+      return v;
+    }
+  }
+  return {};
+}
+
+ReflectedValue Deref(const Boxed& value) {
+  if (value.IsNull()) return {};
+  return Deref(*value.type(), value.get());
+}
+
+const TypeInfo& DeclaredValueType(const TypeInfo& slotType) {
+  const TypeInfo* t = &slotType;
+  while (IsContainer(*t, ContainerKind::Shared) || IsContainer(*t, ContainerKind::Optional)) t = &t->container->Item();
+  return *t;
+}
+
+namespace {
+
+// "ns::Outer<ns::A, int>" -> "Outer<ns::A, int>": the last name at template depth 0.
+std::string_view WithoutNamespaces(std::string_view name) {
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '<' || c == '(') ++depth;
+    if (c == '>' || c == ')') --depth;
+    if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') start = i + 2;
+  }
+  return name.substr(start);
+}
+
+}  // namespace
+
+std::string SimpleTypeName(const std::type_info& type) {
+  if (const TypeInfo* t = platform::FindRuntimeTypeOf(type)) return t->name;
+  const std::string demangled = platform::DemangledName(type);
+  return std::string(WithoutNamespaces(demangled));
+}
+
+std::string FullTypeName(const std::type_info& type) {
+  if (const TypeInfo* t = platform::FindRuntimeTypeOf(type)) return t->FullName();
+  return platform::DemangledName(type);
+}
+
+}  // namespace tv::framework
