@@ -5,12 +5,19 @@
 #include "framework/io/paths/system_path.hpp"
 #include "framework/json/json_helper.hpp"
 #include "framework/json/serialise_attributes.hpp"
+#include "framework/logging/debug_log_type.hpp"
+#include "framework/logging/debug_logging.hpp"
+#include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/reflection/binding_flags.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  // Logging
+  r.Add<IDebugLogType>();
+  r.Add<DebugLogging>();
+  r.Add<DebugLoggingConfiguration>();
   // Reflection and JSON
   r.AddEnum<BindingFlags>("System.Reflection");
   r.AddEnum<JsonTypeHandling>("Tarvolin");

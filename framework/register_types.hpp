@@ -1,10 +1,8 @@
-// The framework's types in the reflection registry, in declaration order. Executables and
-// test mains call it after the platform's registration.
+// The framework's reflected types, registered in declaration order. Executables
+// and test mains call it after core's registration.
 #pragma once
 
-namespace tv::platform {
-class TypeRegistry;
-}
+#include "platform/core/reflect/fwd.hpp"
 
 namespace tv::framework {
 

@@ -83,11 +83,9 @@ bool StringEnumConverter::CanConvert(const TypeInfo& objectType) const {
 
 Json StringEnumConverter::WriteJson(const ReflectedValue& value, JsonSerializer&) const {
   const platform::EnumInfo& info = *value.type->enumInfo;
-  const Json number = json_values::EnumNumber(value);
-  const std::uint64_t raw =
-      number.is_number_unsigned() ? number.get<std::uint64_t>() : static_cast<std::uint64_t>(number.get<std::int64_t>());
+  const std::uint64_t raw = EnumRaw(value);
   const std::string text = info.ToString(raw);
-  if (text == info.FormatNumber(raw)) return number;  // no member has this value
+  if (text == info.FormatNumber(raw)) return json_values::EnumNumber(value);  // no member has this value
   return lowerCase_ ? platform::ToLowerInvariant(text) : text;
 }
 
@@ -228,7 +226,9 @@ Json WritePrimitive(const ReflectedValue& v) {
     default: break;
   }
   if (v.type->valueCodec == nullptr) throw JsonException("Type '" + v.type->FullName() + "' cannot be written as JSON.");
-  return v.type->valueCodec->write(v.ptr, CodecContext::Empty());
+  Json out;
+  v.type->valueCodec->write(v.ptr, out, CodecContext::Empty());
+  return out;
 }
 
 void ReadPrimitive(const Json& in, const TypeInfo& type, void* object) {
@@ -285,11 +285,7 @@ void ReadEnum(const Json& in, const TypeInfo& type, void* object) {
 std::string KeyText(const ReflectedValue& key) {
   if (key.IsNull()) throw JsonException("A dictionary key cannot be null.");
   const TypeInfo& type = *key.type;
-  if (type.enumInfo != nullptr) {
-    const Json number = EnumNumber(key);
-    return type.enumInfo->ToString(number.is_number_unsigned() ? number.get<std::uint64_t>()
-                                                               : static_cast<std::uint64_t>(number.get<std::int64_t>()));
-  }
+  if (type.enumInfo != nullptr) return type.enumInfo->ToString(EnumRaw(key));
   switch (type.primitive) {
     case PrimitiveKind::String: return At<std::string>(key);
     case PrimitiveKind::Boolean: return At<bool>(key) ? "True" : "False";

@@ -25,6 +25,7 @@
 
 #include "framework/reflection/reflected_value.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/reflect/json.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {

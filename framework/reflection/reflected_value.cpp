@@ -1,5 +1,7 @@
 #include "framework/reflection/reflected_value.hpp"
 
+#include "platform/core/reflect/json.hpp"
+
 namespace tv::framework {
 
 using platform::Boxed;
@@ -42,6 +44,11 @@ ReflectedValue Deref(const TypeInfo& type, const void* address) {
 ReflectedValue Deref(const Boxed& value) {
   if (value.IsNull()) return {};
   return Deref(*value.type(), value.get());
+}
+
+std::uint64_t EnumRaw(const ReflectedValue& value) {
+  const platform::Json number = value.Box().ToJson();
+  return number.is_number_unsigned() ? number.get<std::uint64_t>() : static_cast<std::uint64_t>(number.get<std::int64_t>());
 }
 
 const TypeInfo& DeclaredValueType(const TypeInfo& slotType) {

@@ -3,6 +3,7 @@
 // through, so walkers deal with the value itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -24,6 +25,9 @@ struct ReflectedValue {
 // reference's object (with its run-time type), a nullable's value; any other slot itself.
 ReflectedValue Deref(const platform::TypeInfo& type, const void* address);
 ReflectedValue Deref(const platform::Boxed& value);
+
+// The 64-bit pattern of an enumeration value (signed kinds sign-extended).
+std::uint64_t EnumRaw(const ReflectedValue& value);
 
 // The type a slot declares for its value: shared references and nullables give their item
 // type; everything else itself (`object` slots stay System.Object).

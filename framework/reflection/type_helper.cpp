@@ -60,12 +60,7 @@ const T& At(const ReflectedValue& v) {
 
 // The class library's ToString of a primitive or an enumeration value.
 std::string ValueText(const ReflectedValue& v) {
-  if (v.type->enumInfo != nullptr) {
-    const platform::Json number = v.Box().ToJson();
-    const std::uint64_t raw =
-        number.is_number_unsigned() ? number.get<std::uint64_t>() : static_cast<std::uint64_t>(number.get<std::int64_t>());
-    return v.type->enumInfo->ToString(raw);
-  }
+  if (v.type->enumInfo != nullptr) return v.type->enumInfo->ToString(EnumRaw(v));
   using K = platform::KeyText<double>;
   switch (v.type->primitive) {
     case PrimitiveKind::Boolean: return At<bool>(v) ? "True" : "False";

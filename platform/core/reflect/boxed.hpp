@@ -26,17 +26,6 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 concept CharPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
 
-// Integers by size and sign (long long and long name the same kinds).
-template <class T>
-using SizedInt = std::conditional_t<
-    std::is_signed_v<T>,
-    std::conditional_t<sizeof(T) == 1, std::int8_t,
-                       std::conditional_t<sizeof(T) == 2, std::int16_t,
-                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
-    std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
-
 template <class T>
 using BoxedKind = std::conditional_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>,
                                      SizedInt<T>, T>;
@@ -48,6 +37,11 @@ concept ImplicitBoxable = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::i
 template <class T>
 concept ExplicitBoxable = !ImplicitBoxable<T> && !CharPointer<T> && !std::is_same_v<T, Boxed> &&
                           !std::is_same_v<T, std::nullptr_t> && !std::is_array_v<T> && !std::is_function_v<T>;
+
+template <class T>
+void DeleteAs(void* p) {
+  delete static_cast<T*>(p);
+}
 
 [[noreturn]] void ThrowInvalidCast();
 [[noreturn]] void ThrowNullUnbox();
@@ -123,12 +117,22 @@ class Boxed {
   static Boxed FromValue(T&& value) {
     Boxed b;
     b.type_ = &TypeOf<U>();
-    b.ptr_ = std::make_shared<U>(std::forward<T>(value));
+    // One control-block kind for every value type keeps the shared_ptr machinery out of
+    // each boxed type's instantiations.
+    b.ptr_ = std::shared_ptr<void>(static_cast<void*>(new U(std::forward<T>(value))), &detail::DeleteAs<U>);
     return b;
   }
 
   const TypeInfo* type_ = nullptr;
   std::shared_ptr<void> ptr_;
+};
+
+// A field of type Boxed (an `object` field): untyped JSON, see Boxed::FromJson.
+template <>
+struct FieldTraits<Boxed> {
+  static void Read(const Json& in, Boxed& out, CodecContext&);
+  static void Write(const Boxed& value, Json& out, CodecContext&);
+  static void Copy(const Boxed& from, Boxed& to, CodecContext&) { to = from; }
 };
 
 template <class T>

@@ -37,14 +37,14 @@ std::string_view SimpleTypeName(std::string_view written) {
 }
 
 const TypeInfo* LookupType(TypeCache& cache, const std::type_info& type, const GenericInstance* instance,
-                           const CppTypeOps& (*ops)(), bool mustFind) {
+                           bool mustFind) {
   TypeRegistry& registry = TypeRegistry::Instance();
   const std::uint64_t generation = registry.generation();
   if (cache.generation.load(std::memory_order_acquire) == generation) {
     if (const TypeInfo* t = cache.type.load(std::memory_order_acquire)) return t;
   }
   const TypeInfo* t = registry.Find(type);
-  if (t == nullptr && instance != nullptr) t = registry.BindGenericInstance(type, *instance, ops(), mustFind);
+  if (t == nullptr && instance != nullptr) t = registry.BindGenericInstance(type, *instance, instance->ops(), mustFind);
   if (t != nullptr) {
     cache.type.store(t, std::memory_order_release);
     cache.generation.store(generation, std::memory_order_release);
@@ -116,6 +116,14 @@ GenericDefinition& GenericDefinition::OnClose(std::function<void(ClosedGeneric&)
 
 namespace {
 
+// Construction and value operations from the C++ type, where the entry has none yet.
+void ApplyOps(TypeInfo& t, std::function<OwnedPtr()>& factory, const detail::CppTypeOps& ops) {
+  if (!factory && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) factory = ops.create;
+  if (t.equals == nullptr) t.equals = ops.equals;
+  if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
+  if (t.container == nullptr) t.container = ops.container;
+}
+
 std::string ComputeFullName(const TypeInfo& t) {
   std::string out;
   if (t.declaringType != nullptr) {
@@ -185,14 +193,7 @@ const TypeInfo& TypeRegistry::Commit(std::unique_ptr<TypeInfo> info, const std::
   }
   for (const FieldInfo& f : info->fields) info->allFields_.push_back(&f);
   if (cpp != nullptr) info->cppType = std::type_index(*cpp);
-  if (ops != nullptr) {
-    if (!info->factory_ && ops->create != nullptr && !info->isAbstract && info->kind != TypeKind::Interface) {
-      info->factory_ = ops->create;
-    }
-    if (info->equals == nullptr) info->equals = ops->equals;
-    if (info->valueCodec == nullptr) info->valueCodec = ops->codec;
-    if (info->container == nullptr) info->container = ops->container;
-  }
+  if (ops != nullptr) ApplyOps(*info, info->factory_, *ops);
   // An implicit public parameterless constructor, as a class without declared ones has.
   if (info->ctors.empty() && info->factory_ && info->enumInfo == nullptr && info->primitive == PrimitiveKind::None &&
       !info->IsClosedGeneric()) {
@@ -338,10 +339,7 @@ const TypeInfo* TypeRegistry::BindGenericInstance(const std::type_info& cpp, con
   }
   TypeInfo& t = const_cast<TypeInfo&>(CloseGeneric(def, std::move(args)));
   if (!t.cppType) t.cppType = std::type_index(cpp);
-  if (!t.factory_ && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) t.factory_ = ops.create;
-  if (t.equals == nullptr) t.equals = ops.equals;
-  if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
-  if (t.container == nullptr) t.container = ops.container;
+  ApplyOps(t, t.factory_, ops);
   byCpp_[std::type_index(cpp)] = &t;
   return &t;
 }

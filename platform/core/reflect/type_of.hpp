@@ -81,6 +81,7 @@ struct GenericInstance {
   const void* key;
   std::size_t argCount;
   const LazyType::Resolver* args;
+  const CppTypeOps& (*ops)();  // of the instance's own C++ type, for binding
 };
 
 template <class T>
@@ -94,8 +95,22 @@ template <template <class...> class Tm, class... A>
   requires(sizeof...(A) > 0)
 struct GenericInstanceOf<Tm<A...>> {
   static constexpr LazyType::Resolver args[] = {&ResolveType<std::remove_cv_t<A>>...};
-  static constexpr GenericInstance instance{&GenericKey<Tm>::key, sizeof...(A), args};
+  static constexpr GenericInstance instance{&GenericKey<Tm>::key, sizeof...(A), args, &CppOpsFor<Tm<A...>>};
   static constexpr const GenericInstance* value = &instance;
+};
+
+// Library templates that are never generic definitions of ours.
+template <class C, class Tr, class A>
+struct GenericInstanceOf<std::basic_string<C, Tr, A>> {
+  static constexpr const GenericInstance* value = nullptr;
+};
+template <class T>
+struct GenericInstanceOf<std::allocator<T>> {
+  static constexpr const GenericInstance* value = nullptr;
+};
+template <class C>
+struct GenericInstanceOf<std::char_traits<C>> {
+  static constexpr const GenericInstance* value = nullptr;
 };
 
 // Per-type cache of the lookup, valid for one registry generation.
@@ -105,12 +120,12 @@ struct TypeCache {
 };
 
 const TypeInfo* LookupType(TypeCache& cache, const std::type_info& type, const GenericInstance* instance,
-                           const CppTypeOps& (*ops)(), bool mustFind);
+                           bool mustFind);
 
 template <class T>
 const TypeInfo* ResolveType(bool mustFind) {
   static TypeCache cache;
-  return LookupType(cache, typeid(T), GenericInstanceOf<T>::value, &CppOpsFor<T>, mustFind);
+  return LookupType(cache, typeid(T), GenericInstanceOf<T>::value, mustFind);
 }
 
 }  // namespace detail
@@ -130,14 +145,15 @@ const TypeInfo* FindTypeOf() {
 const TypeInfo& RuntimeTypeOf(const std::type_info& type);
 const TypeInfo* FindRuntimeTypeOf(const std::type_info& type);
 
-// The exact run-time type of an object (registry lookup of typeid(object)).
+// The exact run-time type of an object (registry lookup of typeid(object)). An object
+// whose run-time type is its static type goes through TypeOf, so instances of registered
+// generic definitions are found too.
 template <class T>
 const TypeInfo& GetTypeOf(const T& object) {
   if constexpr (std::is_polymorphic_v<T>) {
-    return RuntimeTypeOf(typeid(object));
-  } else {
-    return TypeOf<T>();
+    if (typeid(object) != typeid(T)) return RuntimeTypeOf(typeid(object));
   }
+  return TypeOf<T>();
 }
 
 // An object's address with its run-time type: for polymorphic objects the most derived
@@ -147,7 +163,7 @@ TypedPtr TypedPtrOf(T* object) {
   using U = std::remove_cv_t<T>;
   if (object == nullptr) return {};
   if constexpr (std::is_polymorphic_v<U>) {
-    return {&RuntimeTypeOf(typeid(*object)), const_cast<void*>(dynamic_cast<const void*>(object))};
+    return {&GetTypeOf<U>(*object), const_cast<void*>(dynamic_cast<const void*>(object))};
   } else {
     return {&TypeOf<U>(), const_cast<U*>(object)};
   }
