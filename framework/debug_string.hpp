@@ -34,13 +34,7 @@ template <class T>
 concept FrameworkObject =
     std::is_class_v<T> && (HasSimpleTypeName<T> || platform::detail::DescribeAccess<T>::kDescribable);
 
-// Smart pointers: testable, dereferenceable, with get().
-template <class T>
-concept PointerLike = requires(const T& value) {
-  value.get();
-  *value;
-  static_cast<bool>(value);
-};
+using type_helper_detail::PointerLike;
 
 }  // namespace debug_string_detail
 

@@ -52,12 +52,6 @@ std::string InnerMessage(std::exception_ptr error) {
   throw JsonException(message + " " + InnerMessage(inner), inner);
 }
 
-bool IsCollection(const TypeInfo& type) {
-  return IsContainer(type, ContainerKind::Sequence) || IsContainer(type, ContainerKind::Dictionary);
-}
-
-bool IsPlain(const TypeInfo& type) { return type.primitive != PrimitiveKind::None || type.enumInfo != nullptr; }
-
 }  // namespace
 
 // --- converters ---------------------------------------------------------------------------
@@ -172,11 +166,6 @@ std::unique_ptr<JsonObjectContract> DefaultContractResolver::CreateObjectContrac
 namespace json_values {
 namespace {
 
-template <class T>
-const T& At(const ReflectedValue& v) {
-  return *static_cast<const T*>(v.ptr);
-}
-
 Json WriteReal(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
@@ -213,14 +202,14 @@ Json RawNumber(const platform::EnumInfo& info, std::uint64_t raw) {
 
 Json WritePrimitive(const ReflectedValue& v) {
   switch (v.type->primitive) {
-    case PrimitiveKind::Double: return WriteReal(At<double>(v));
+    case PrimitiveKind::Double: return WriteReal(v.As<double>());
     case PrimitiveKind::Single: {
-      const float f = At<float>(v);
+      const float f = v.As<float>();
       if (!std::isfinite(f)) return WriteReal(f);
       break;
     }
     case PrimitiveKind::Char: {
-      const char16_t unit = At<char16_t>(v);
+      const char16_t unit = v.As<char16_t>();
       return platform::ToUtf8(std::u16string_view(&unit, 1));
     }
     default: break;
@@ -287,8 +276,8 @@ std::string KeyText(const ReflectedValue& key) {
   const TypeInfo& type = *key.type;
   if (type.enumInfo != nullptr) return type.enumInfo->ToString(EnumRaw(key));
   switch (type.primitive) {
-    case PrimitiveKind::String: return At<std::string>(key);
-    case PrimitiveKind::Boolean: return At<bool>(key) ? "True" : "False";
+    case PrimitiveKind::String: return key.As<std::string>();
+    case PrimitiveKind::Boolean: return key.As<bool>() ? "True" : "False";
     case PrimitiveKind::None: break;
     default: {
       const Json value = WritePrimitive(key);
@@ -514,7 +503,7 @@ bool JsonSerializer::IsNameable(const TypeInfo& type) const {
   if (type.attributes.Has<SerialisableTypeAttribute>() || allowed_.count(&type) != 0) return true;
   if (!type.IsClosedGeneric() || type.container == nullptr) return false;
   return std::all_of(type.genericArguments.begin(), type.genericArguments.end(), [this](const TypeInfo* a) {
-    return IsPlain(*a) || IsObjectType(*a) || IsNameable(*a);
+    return IsPlainValue(*a) || IsObjectType(*a) || IsNameable(*a);
   });
 }
 

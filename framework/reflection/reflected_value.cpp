@@ -19,6 +19,14 @@ bool IsContainer(const TypeInfo& type, ContainerKind kind) {
   return type.container != nullptr && type.container->kind == kind;
 }
 
+bool IsCollection(const TypeInfo& type) {
+  return IsContainer(type, ContainerKind::Sequence) || IsContainer(type, ContainerKind::Dictionary);
+}
+
+bool IsPlainValue(const TypeInfo& type) {
+  return type.primitive != platform::PrimitiveKind::None || type.enumInfo != nullptr;
+}
+
 ReflectedValue Deref(const TypeInfo& type, const void* address) {
   ReflectedValue v{&type, address};
   while (!v.IsNull()) {

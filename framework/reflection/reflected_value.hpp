@@ -17,6 +17,11 @@ struct ReflectedValue {
   const void* ptr = nullptr;
 
   bool IsNull() const { return type == nullptr || ptr == nullptr; }
+  // The value as the C++ type its `type` stands for.
+  template <class T>
+  const T& As() const {
+    return *static_cast<const T*>(ptr);
+  }
   // A non-owning Boxed of the value (the object must outlive it).
   platform::Boxed Box() const;
 };
@@ -36,6 +41,10 @@ const platform::TypeInfo& DeclaredValueType(const platform::TypeInfo& slotType);
 // The System.Object entry: slots holding a Boxed.
 bool IsObjectType(const platform::TypeInfo& type);
 bool IsContainer(const platform::TypeInfo& type, platform::ContainerKind kind);
+// Sequences and dictionaries.
+bool IsCollection(const platform::TypeInfo& type);
+// Primitives (numbers, flags, characters, texts) and enumerations: values without members.
+bool IsPlainValue(const platform::TypeInfo& type);
 
 // Simple (unqualified) name of a C++ type: its registered name, else its demangled name
 // without namespaces.

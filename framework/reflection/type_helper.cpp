@@ -53,37 +53,28 @@ HandlerCache<std::type_index>& CustomAttributeTypeImplementationHandlersByType()
   return cache;
 }
 
-template <class T>
-const T& At(const ReflectedValue& v) {
-  return *static_cast<const T*>(v.ptr);
-}
-
 // The class library's ToString of a primitive or an enumeration value.
 std::string ValueText(const ReflectedValue& v) {
   if (v.type->enumInfo != nullptr) return v.type->enumInfo->ToString(EnumRaw(v));
   using K = platform::KeyText<double>;
   switch (v.type->primitive) {
-    case PrimitiveKind::Boolean: return At<bool>(v) ? "True" : "False";
-    case PrimitiveKind::Char: return platform::ToUtf8(std::u16string_view(&At<char16_t>(v), 1));
-    case PrimitiveKind::SByte: return std::to_string(At<std::int8_t>(v));
-    case PrimitiveKind::Byte: return std::to_string(At<std::uint8_t>(v));
-    case PrimitiveKind::Int16: return std::to_string(At<std::int16_t>(v));
-    case PrimitiveKind::UInt16: return std::to_string(At<std::uint16_t>(v));
-    case PrimitiveKind::Int32: return std::to_string(At<std::int32_t>(v));
-    case PrimitiveKind::UInt32: return std::to_string(At<std::uint32_t>(v));
-    case PrimitiveKind::Int64: return std::to_string(At<std::int64_t>(v));
-    case PrimitiveKind::UInt64: return std::to_string(At<std::uint64_t>(v));
-    case PrimitiveKind::Single: return platform::KeyText<float>::Format(At<float>(v));
-    case PrimitiveKind::Double: return K::Format(At<double>(v));
-    case PrimitiveKind::Decimal: return K::Format(At<platform::Decimal>(v).value);
-    case PrimitiveKind::String: return At<std::string>(v);
+    case PrimitiveKind::Boolean: return v.As<bool>() ? "True" : "False";
+    case PrimitiveKind::Char: return platform::ToUtf8(std::u16string_view(&v.As<char16_t>(), 1));
+    case PrimitiveKind::SByte: return std::to_string(v.As<std::int8_t>());
+    case PrimitiveKind::Byte: return std::to_string(v.As<std::uint8_t>());
+    case PrimitiveKind::Int16: return std::to_string(v.As<std::int16_t>());
+    case PrimitiveKind::UInt16: return std::to_string(v.As<std::uint16_t>());
+    case PrimitiveKind::Int32: return std::to_string(v.As<std::int32_t>());
+    case PrimitiveKind::UInt32: return std::to_string(v.As<std::uint32_t>());
+    case PrimitiveKind::Int64: return std::to_string(v.As<std::int64_t>());
+    case PrimitiveKind::UInt64: return std::to_string(v.As<std::uint64_t>());
+    case PrimitiveKind::Single: return platform::KeyText<float>::Format(v.As<float>());
+    case PrimitiveKind::Double: return K::Format(v.As<double>());
+    case PrimitiveKind::Decimal: return K::Format(v.As<platform::Decimal>().value);
+    case PrimitiveKind::String: return v.As<std::string>();
     case PrimitiveKind::None: break;
   }
   return {};
-}
-
-bool IsPlainValue(const TypeInfo& type) {
-  return type.primitive != PrimitiveKind::None || type.enumInfo != nullptr;
 }
 
 // An object's own text form: what its ToString gives. Objects whose type lists a public
@@ -130,13 +121,9 @@ std::string CollectionText(const ReflectedValue& v) {
   return "[" + state.joiner.text + "]";
 }
 
-bool IsCollection(const TypeInfo& type) {
-  return IsContainer(type, ContainerKind::Sequence) || IsContainer(type, ContainerKind::Dictionary);
-}
-
 std::string MemberValueText(const ReflectedValue& v) {
   if (v.IsNull()) return {};
-  if (v.type->primitive == PrimitiveKind::String) return "'" + At<std::string>(v) + "'";
+  if (v.type->primitive == PrimitiveKind::String) return "'" + v.As<std::string>() + "'";
   if (IsCollection(*v.type)) return CollectionText(v);
   return OwnText(v);
 }
@@ -155,7 +142,7 @@ std::string TypeHelper::DebugTypeName(const std::type_info& runtimeType) { retur
 std::string TypeHelper::GetStringForSerialisableData(const Boxed& value, BindingFlags extraBindingFlags) {
   const ReflectedValue v = Deref(value);
   if (v.IsNull()) type_helper_detail::ThrowMissingValue();
-  if (v.type->primitive == PrimitiveKind::String) return "'" + At<std::string>(v) + "'";
+  if (v.type->primitive == PrimitiveKind::String) return "'" + v.As<std::string>() + "'";
   if (IsCollection(*v.type)) return CollectionText(v);
 
   platform::OrderedMap<std::string, std::string> pairs;

@@ -26,6 +26,7 @@ concept HasSimpleTypeName = requires(const T& value) {
   { value.SimpleTypeName() } -> std::convertible_to<std::string_view>;
 };
 
+// Raw and smart pointers: testable, dereferenceable (smart ones with get()).
 template <class T>
 concept PointerLike = std::is_pointer_v<T> || requires(const T& value) {
   value.get();

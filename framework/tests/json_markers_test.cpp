@@ -120,6 +120,20 @@ TEST_F(JsonMarkers, RealNumbersKeepTheirSpecialValuesAndIndentationIsOptional) {
   EXPECT_EQ(JsonHelper::SerialiseObject(Point{1, 2}, false, kOff, true), "{\n  \"x\": 1,\n  \"y\": 2\n}");
 }
 
+TEST_F(JsonMarkers, PlainValuesAndTheInstanceFormWorkAtTheRoot) {
+  EXPECT_EQ(Read<int>("5"), 5);
+  EXPECT_EQ(Read<std::string>("\"t\""), "t");
+  EXPECT_EQ(Read<Boxed>("5").As<std::int64_t>(), 5);
+  EXPECT_EQ(Write(std::vector<std::string>{"a"}), R"(["a"])");
+  EXPECT_EQ(Write(Boxed(Point{1, 2})), R"({"x":1,"y":2})");  // an untyped root carries no type name under Auto
+
+  JsonHelperObject helper;
+  IJsonHelperObject& json = helper;
+  const Members members;
+  EXPECT_EQ(json.SerialiseObject(Boxed::Reference(&members), false, kAuto, false), R"({"a":1,"b":2})");
+  EXPECT_EQ(json.DeserialiseObject<Members>(R"({"b":9})", false, kAuto).B(), 9);
+}
+
 TEST_F(JsonMarkers, DataObjectsAreMadeByTheEngineFactoryAndKeepTheirOwnNameAndFlags) {
   auto factory = std::make_shared<FakeDataObjectFactory>();
   JsonHelper::DataObjectConverter::SetFactory(factory);
