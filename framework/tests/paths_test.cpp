@@ -26,6 +26,10 @@ class ColonPath final : public BaseRelativePath<ColonPath> {
   ColonPath CreatePathFromString(std::string_view text) const override { return ColonPath(text); }
 };
 
+static_assert(IPathManipulation<SystemPath, SystemPath>);
+static_assert(IPathManipulation<RelativePath, RelativePath>);
+static_assert(IPathManipulation<ProjectRelativePath, ProjectRelativePath>);
+
 std::string Cwd() { return fs::current_path().string(); }
 
 class Paths : public ::testing::Test {
