@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "platform/engine/data_object.hpp"
+#include "platform/engine/static_state.hpp"
 
 namespace tv::framework {
 
@@ -76,7 +77,15 @@ struct FactorySlot {
 };
 
 FactorySlot& DataObjectFactorySlot() {
-  static FactorySlot slot;
+  static FactorySlot& slot = []() -> FactorySlot& {
+    static FactorySlot made;
+    // Each engine starts with its own factory.
+    platform::StaticState::Register([] {
+      std::lock_guard lock(made.mutex);
+      made.factory.reset();
+    });
+    return made;
+  }();
   return slot;
 }
 
