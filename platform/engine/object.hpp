@@ -213,6 +213,15 @@ void Destroy(const AssetRef<T>& r) { Destroy(static_cast<Object*>(r.get())); }
 template <class T>
 void DestroyNow(const AssetRef<T>& r) { DestroyNow(static_cast<Object*>(r.get())); }
 
+// Authored-field codecs of the handles (platform/engine/field_traits_engine.hpp).
+// Declared here so every user of a handle agrees that they exist.
+template <class T>
+struct FieldTraits;
+template <class T>
+struct FieldTraits<Ref<T>>;
+template <class T>
+struct FieldTraits<AssetRef<T>>;
+
 }  // namespace tv::platform
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/engine/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/asset_types.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/step_routine.hpp"
@@ -17,6 +18,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<DataObject>();
   r.Add<StepRoutine>();
   r.Add<RoutineHandle>();
+  RegisterAssetTypes(r);
 }
 
 }  // namespace tv::platform::engine

@@ -248,4 +248,5 @@ void SceneObject::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& 
 }  // namespace tv::platform
 
 TV_TYPE(tv::platform::SceneObject, tv::platform::Object, "Engine")
+  TV_METHOD(SetActive)
 TV_TYPE_END

@@ -124,6 +124,7 @@ class SceneObject final : public Object {
   friend class Scene;
   friend class Engine;
   friend class Instantiation;
+  friend class SceneBuilder;
 
   SceneObject(std::string name, IdSpace space);
   Component* AddComponentWith(Component* (*factory)(), const TypeInfo* type, bool isTransform);
