@@ -35,7 +35,8 @@ TEST_F(DebugLoggingTest, CategoriesComeFromMarkedFieldsAndLogSourceClasses) {
                               "Tarvolin.UpdateCollection", "Tarvolin.UpdateExecutor", "Tarvolin.CoroutineExecutor",
                               "Tarvolin.BaseManager", "Tarvolin.Manager", "Tarvolin.NotificationManager",
                               "Tarvolin.BaseNotificationObject", "Tarvolin.ExecutionManager",
-                              "Tarvolin.DebugLoggingConfigurationManager"));
+                              "Tarvolin.DebugLoggingConfigurationManager", "Tarvolin.ManagerRoot",
+                              "Tarvolin.Initialiser", "Tarvolin.FrameworkStartupInitialiser"));
   EXPECT_EQ(DebugLogging::internalCategory, TypeOf<DebugLogging>().FullName());
 
   // Reported under the module's own category while gathering (before the filter
