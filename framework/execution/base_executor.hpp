@@ -176,8 +176,9 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
  private:
   std::shared_ptr<Callbacks> callbacks_;  // set by the Create operations
   platform::Ref<AsyncExecutionHost> executionHandler_;
-  int callDepth_ = 0;
+  // Last, next to the fields a subclass reads in every pass.
   std::shared_ptr<FrameworkDataObject> heldBack_;
+  int callDepth_ = 0;
 };
 
 }  // namespace tv::framework
