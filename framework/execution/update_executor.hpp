@@ -40,7 +40,7 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   // InvalidOperationException when not executing.
   bool Cancel() override;
   void Dispose() override;
-  std::string debugInfo() const override { return DebugString(callbacks_->onUpdate); }
+  std::string debugInfo() const override { return DebugString(callbacks_ ? callbacks_->onUpdate : UpdateDelegate()); }
 
  protected:
   // Registers the pass handler with the host (first called at the next pass
