@@ -130,7 +130,9 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
  protected:
   BaseExecutor() = default;
 
-  virtual void BeginExecution(AsyncExecutionHost& host) { executionHandler_ = platform::Ref<AsyncExecutionHost>(&host); }
+  virtual void BeginExecution(AsyncExecutionHost& host) {
+    executionHandler_ = platform::Ref<AsyncExecutionHost>(&host);
+  }
   virtual void EndExecution() { executionHandler_.reset(); }
 
   void SetCallbacks(std::shared_ptr<Callbacks> callbacks) {

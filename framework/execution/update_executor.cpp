@@ -38,7 +38,9 @@ UpdateState UpdateExecutor::HandleUpdate() {
 }
 
 bool UpdateExecutor::Cancel() {
-  if (!IsExecuting()) throw InvalidOperationException("Cannot cancel an update-executor that isn't currently executing.");
+  if (!IsExecuting()) {
+    throw InvalidOperationException("Cannot cancel an update-executor that isn't currently executing.");
+  }
   OnCancel();
   return true;
 }
