@@ -14,11 +14,17 @@
 #include "framework/framework_behaviour.hpp"
 #include "framework/framework_data_object.hpp"
 #include "framework/hierarchy_helper.hpp"
+#include "framework/io/paths/base_path.hpp"
+#include "framework/io/paths/project_paths.hpp"
+#include "framework/io/paths/system_path.hpp"
+#include "framework/json/json_helper.hpp"
+#include "framework/json/serialise_attributes.hpp"
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/object_wrapper.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/reflection/binding_flags.hpp"
 #include "framework/tarvolin_root.hpp"
 #include "framework/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -26,11 +32,11 @@
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
-
-  // Framework behaviours and update registration.
+  // Framework behaviours and update registration
   r.Add<IDisposable>();
   r.AddEnum<UpdateType>("Tarvolin");
   r.AddEnum<UpdateState>("Tarvolin");
@@ -39,12 +45,12 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IBehaviourEvents>();
   r.Add<FrameworkBehaviour>();
   r.Add<FrameworkDataObject>();
-  const platform::TypeInfo& objectWrapper =
-      r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin").Interface(platform::TypeOf<IDisposable>()).type();
+  const platform::TypeInfo& objectWrapper = r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin")
+                                                .Interface(platform::TypeOf<IDisposable>())
+                                                .type();
   r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
   r.Add<BehaviourSetupHandler>();
-
-  // The frame loop and its executors.
+  // The frame loop and its executors
   r.Add<TarvolinRoot>();
   r.Add<UnhandledExceptionHandler>();
   r.Add<AsyncExecutionHost>();
@@ -59,6 +65,26 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<CoroutineWrapper>();
   r.Add<AsyncExecutorCollection>();
   r.Add<HierarchyHelper>();
+  // Reflection and JSON
+  r.AddEnum<BindingFlags>("System.Reflection");
+  r.AddEnum<JsonTypeHandling>("Tarvolin");
+  r.Add<SerialiseIncludeAttribute>();
+  r.Add<SerialiseNameAttribute>();
+  r.Add<SerialiseEnumerationAsStringAttribute>();
+  r.Add<SerialiseIgnoreAttribute>();
+  r.Add<SerialiseOptInAttribute>();
+  r.Add<SerialisableTypeAttribute>();
+  r.Add<SerialiseConstructorAttribute>();
+  r.Add<SingleFieldClassAttribute>();
+  r.Add<ExtendedAttribute>();
+  r.Add<IgnorePrefabSerialisationAttribute>();
+  r.Add<NullPrefabSerialisationAttribute>();
+  // Paths
+  r.Add<BasePath>();
+  r.Add<SystemPath>();
+  r.Add<RelativePath>();
+  r.Add<ProjectRelativePath>();
+  r.Add<ResourcesPath>();
 }
 
 }  // namespace tv::framework
