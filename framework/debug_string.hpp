@@ -3,8 +3,9 @@
 // Strings and numbers give their plain text (their key text), enumerations
 // with names their member name, framework objects "[SimpleTypeName]"
 // (TypeHelper::GetDebugString), never an address. A type supplies its text by a
-// member `ToString()`, by a member `SimpleTypeName()`, by its reflection entry,
-// or by specialising DebugStringFormatter<T> when it cannot carry members.
+// member `SimpleTypeName()` (which wins over the engine's object text), by a
+// member `ToString()`, by its reflection entry, or by specialising
+// DebugStringFormatter<T> when it cannot carry members.
 #pragma once
 
 #include <concepts>
@@ -62,10 +63,7 @@ struct DebugStringFormatter {
       return DebugString(*value);
     } else if constexpr (HasSimpleTypeName<T>) {
       // Before ToString: framework objects also carry the engine's object text.
-      std::string text(1, '[');
-      text += std::string_view(value.SimpleTypeName());
-      text += ']';
-      return text;
+      return TypeHelper::GetDebugString(value);
     } else if constexpr (HasToString<T>) {
       return std::string(value.ToString());
     } else if constexpr (FrameworkObject<T>) {

@@ -48,6 +48,35 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
+  // Framework behaviours and update registration
+  r.Add<IDisposable>();
+  r.AddEnum<UpdateType>("Tarvolin");
+  r.AddEnum<UpdateState>("Tarvolin");
+  r.Add<IObjectWrapperEvents>();
+  r.Add<IBehaviourWrapperEvents>();
+  r.Add<IBehaviourEvents>();
+  r.Add<FrameworkBehaviour>();
+  r.Add<FrameworkDataObject>();
+  const platform::TypeInfo& objectWrapper = r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin")
+                                                .Interface(platform::TypeOf<IDisposable>())
+                                                .type();
+  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
+  r.Add<BehaviourSetupHandler>();
+  // The frame loop and its executors
+  r.Add<TarvolinRoot>();
+  r.Add<UnhandledExceptionHandler>();
+  r.Add<AsyncExecutionHost>();
+  r.Add<UpdateCollection>();
+  r.Add<IAsyncExecutor>();
+  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
+      .Base(platform::TypeOf<FrameworkDataObject>())
+      .Interface(platform::TypeOf<IAsyncExecutor>())
+      .Abstract();
+  r.Add<UpdateExecutor>();
+  r.Add<CoroutineExecutor>();
+  r.Add<CoroutineWrapper>();
+  r.Add<AsyncExecutorCollection>();
+  r.Add<HierarchyHelper>();
   // Reflection and JSON
   r.AddEnum<BindingFlags>("System.Reflection");
   r.AddEnum<JsonTypeHandling>("Tarvolin");
@@ -68,38 +97,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<RelativePath>();
   r.Add<ProjectRelativePath>();
   r.Add<ResourcesPath>();
-
-  // Framework behaviours and update registration.
-  r.Add<IDisposable>();
-  r.AddEnum<UpdateType>("Tarvolin");
-  r.AddEnum<UpdateState>("Tarvolin");
-  r.Add<IObjectWrapperEvents>();
-  r.Add<IBehaviourWrapperEvents>();
-  r.Add<IBehaviourEvents>();
-  r.Add<FrameworkBehaviour>();
-  r.Add<FrameworkDataObject>();
-  const platform::TypeInfo& objectWrapper =
-      r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin").Interface(platform::TypeOf<IDisposable>()).type();
-  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
-  r.Add<BehaviourSetupHandler>();
-
-  // The frame loop and its executors.
-  r.Add<TarvolinRoot>();
-  r.Add<UnhandledExceptionHandler>();
-  r.Add<AsyncExecutionHost>();
-  r.Add<UpdateCollection>();
-  r.Add<IAsyncExecutor>();
-  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
-      .Base(platform::TypeOf<FrameworkDataObject>())
-      .Interface(platform::TypeOf<IAsyncExecutor>())
-      .Abstract();
-  r.Add<UpdateExecutor>();
-  r.Add<CoroutineExecutor>();
-  r.Add<CoroutineWrapper>();
-  r.Add<AsyncExecutorCollection>();
-  r.Add<HierarchyHelper>();
-
-  // Managers, managed objects and the notification bus.
+  // Managers, managed objects and the notification bus
   r.Add<IInitialiser>();
   r.Add<IManaged<>>();
   r.Add<INotification>();
@@ -128,17 +126,14 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.AddGenericDefinition<BaseNotificationObject>("BaseNotificationObject`1", "Tarvolin")
       .Base(platform::TypeOf<BaseNotificationObject<>>())
       .Abstract();
-
-  // The main-thread queue and the logging configuration.
+  // The main-thread queue and the logging configuration
   r.Add<ExecutionManager>();
   r.Add<DebugLoggingConfigurationManager>();
-
-  // The initialiser and the manager root.
+  // The initialiser and the manager root
   r.Add<ManagerRoot>();
   r.Add<Initialiser>();
   r.Add<FrameworkStartupInitialiser>();
-
-  // Asynchronous operations and their errors.
+  // Asynchronous operations and their errors
   r.Add<ExceptionError>();
   r.Add<LogError>();
 }

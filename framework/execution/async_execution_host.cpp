@@ -1,5 +1,6 @@
 #include "framework/execution/async_execution_host.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/execution/coroutine_executor.hpp"
@@ -46,8 +47,8 @@ void AsyncExecutionHost::Tick() { Run(UpdateType::PerFrame); }
 void AsyncExecutionHost::LateTick() { Run(UpdateType::LateFrame); }
 void AsyncExecutionHost::FixedTick() { Run(UpdateType::FixedStep); }
 
-platform::RoutineHandle AsyncExecutionHost::CreateCoroutineForExecutor(platform::StepRoutine enumerator,
-                                                                       const std::shared_ptr<CoroutineExecutor>& executor) {
+platform::RoutineHandle AsyncExecutionHost::CreateCoroutineForExecutor(
+    platform::StepRoutine enumerator, const std::shared_ptr<CoroutineExecutor>& executor) {
   platform::RoutineHandle handle = Behaviour::StartRoutine(std::move(enumerator));
   if (!handle) return handle;
   ++totalSpawnedCoroutines_;
@@ -59,7 +60,7 @@ platform::RoutineHandle AsyncExecutionHost::CreateCoroutineForExecutor(platform:
     Behaviour::StopRoutine(handle);
     throw;
   }
-  if (coroutinesByExecutor_.Count() > maxConcurrentCoroutines_) maxConcurrentCoroutines_ = coroutinesByExecutor_.Count();
+  maxConcurrentCoroutines_ = std::max(maxConcurrentCoroutines_, coroutinesByExecutor_.Count());
   return handle;
 }
 

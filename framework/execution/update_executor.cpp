@@ -18,7 +18,7 @@ std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(UpdateDelegate updateDele
 
 void UpdateExecutor::BeginExecution(AsyncExecutionHost& host) {
   BaseExecutor::BeginExecution(host);
-  running_ = callbacks_->onUpdate;
+  running_ = callbacks_ ? callbacks_->onUpdate : UpdateDelegate();
   currentUpdateState_ = UpdateState::Updating;
   host.AddUpdateDelegate(PassHandler(), updateType_);
 }
@@ -38,7 +38,9 @@ UpdateState UpdateExecutor::HandleUpdate() {
 }
 
 bool UpdateExecutor::Cancel() {
-  if (!IsExecuting()) throw InvalidOperationException("Cannot cancel an update-executor that isn't currently executing.");
+  if (!IsExecuting()) {
+    throw InvalidOperationException("Cannot cancel an update-executor that isn't currently executing.");
+  }
   OnCancel();
   return true;
 }
