@@ -62,17 +62,19 @@ void PerCallbackCounters(benchmark::State& state, std::size_t allocationsBefore,
       benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - allocationsBefore) / passes);
 }
 
-// One pass over 10,000 registrations, none of which changes.
+// One pass over 10,000 registrations (and, for comparison, 1,000, whose
+// objects stay in the core's own cache), none of which changes.
 void BM_UpdateCollectionPass(benchmark::State& state) {
+  const int callbacks = static_cast<int>(state.range(0));
   Setup setup;
-  setup.Register(kCallbacks);
+  setup.Register(callbacks);
   UpdateCollection& collection = setup.PerFrame();
   collection.Update();  // warm: the snapshot buffer takes its size
   const std::size_t before = tv::bench::AllocationCount();
   for (auto _ : state) collection.Update();
-  PerCallbackCounters(state, before, kCallbacks);
+  PerCallbackCounters(state, before, callbacks);
 }
-BENCHMARK(BM_UpdateCollectionPass);
+BENCHMARK(BM_UpdateCollectionPass)->Arg(kCallbacks)->Arg(1000);
 
 // One in a hundred registrations finishes during the pass and registers
 // another object in its place, so the count stays at 10,000.

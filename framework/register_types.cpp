@@ -15,6 +15,11 @@
 #include "framework/framework_behaviour.hpp"
 #include "framework/framework_data_object.hpp"
 #include "framework/hierarchy_helper.hpp"
+#include "framework/io/paths/base_path.hpp"
+#include "framework/io/paths/project_paths.hpp"
+#include "framework/io/paths/system_path.hpp"
+#include "framework/json/json_helper.hpp"
+#include "framework/json/serialise_attributes.hpp"
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
@@ -27,6 +32,7 @@
 #include "framework/notifications/notification_manager.hpp"
 #include "framework/object_wrapper.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/reflection/binding_flags.hpp"
 #include "framework/tarvolin_root.hpp"
 #include "framework/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -34,9 +40,30 @@
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
+  // Reflection and JSON
+  r.AddEnum<BindingFlags>("System.Reflection");
+  r.AddEnum<JsonTypeHandling>("Tarvolin");
+  r.Add<SerialiseIncludeAttribute>();
+  r.Add<SerialiseNameAttribute>();
+  r.Add<SerialiseEnumerationAsStringAttribute>();
+  r.Add<SerialiseIgnoreAttribute>();
+  r.Add<SerialiseOptInAttribute>();
+  r.Add<SerialisableTypeAttribute>();
+  r.Add<SerialiseConstructorAttribute>();
+  r.Add<SingleFieldClassAttribute>();
+  r.Add<ExtendedAttribute>();
+  r.Add<IgnorePrefabSerialisationAttribute>();
+  r.Add<NullPrefabSerialisationAttribute>();
+  // Paths
+  r.Add<BasePath>();
+  r.Add<SystemPath>();
+  r.Add<RelativePath>();
+  r.Add<ProjectRelativePath>();
+  r.Add<ResourcesPath>();
 
   // Framework behaviours and update registration.
   r.Add<IDisposable>();

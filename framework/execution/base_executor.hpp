@@ -100,22 +100,22 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
   // The callbacks run first, then the end of execution.
   void OnComplete() override {
     ReportScope scope(*this);
-    callbacks_->HandleComplete(Self());
+    if (callbacks_) callbacks_->HandleComplete(Self());
     EndExecution();
   }
   void OnFailed(const std::shared_ptr<IError>& error) override {
     ReportScope scope(*this);
-    callbacks_->HandleFailed(Self(), error);
+    if (callbacks_) callbacks_->HandleFailed(Self(), error);
     EndExecution();
   }
   void OnException(std::exception_ptr exception) override {
     ReportScope scope(*this);
-    callbacks_->HandleException(Self(), exception);
+    if (callbacks_) callbacks_->HandleException(Self(), exception);
     EndExecution();
   }
   void OnCancel() override {
     ReportScope scope(*this);
-    callbacks_->HandleCancel(Self());
+    if (callbacks_) callbacks_->HandleCancel(Self());
     EndExecution();
   }
 
@@ -176,8 +176,9 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
  private:
   std::shared_ptr<Callbacks> callbacks_;  // set by the Create operations
   platform::Ref<AsyncExecutionHost> executionHandler_;
-  int callDepth_ = 0;
+  // Last, next to the fields a subclass reads in every pass.
   std::shared_ptr<FrameworkDataObject> heldBack_;
+  int callDepth_ = 0;
 };
 
 }  // namespace tv::framework

@@ -18,7 +18,7 @@ std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(UpdateDelegate updateDele
 
 void UpdateExecutor::BeginExecution(AsyncExecutionHost& host) {
   BaseExecutor::BeginExecution(host);
-  running_ = callbacks_->onUpdate;
+  running_ = callbacks_ ? callbacks_->onUpdate : UpdateDelegate();
   currentUpdateState_ = UpdateState::Updating;
   host.AddUpdateDelegate(PassHandler(), updateType_);
 }

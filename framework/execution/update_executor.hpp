@@ -40,7 +40,7 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   // InvalidOperationException when not executing.
   bool Cancel() override;
   void Dispose() override;
-  std::string debugInfo() const override { return DebugString(callbacks_->onUpdate); }
+  std::string debugInfo() const override { return DebugString(callbacks_ ? callbacks_->onUpdate : UpdateDelegate()); }
 
  protected:
   // Registers the pass handler with the host (first called at the next pass
@@ -57,12 +57,12 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   UpdateState HandleUpdate();
   UpdateDelegate PassHandler() { return UpdateDelegate(this, &UpdateExecutor::HandleUpdate); }
 
-  std::shared_ptr<Callbacks> callbacks_;
   // The callback to run, taken from the callbacks when execution begins, so a
   // pass reads it from the executor itself.
   UpdateDelegate running_;
-  UpdateType updateType_ = UpdateType::PerFrame;
   UpdateState currentUpdateState_ = UpdateState::Updating;
+  UpdateType updateType_ = UpdateType::PerFrame;
+  std::shared_ptr<Callbacks> callbacks_;
 };
 
 }  // namespace tv::framework

@@ -72,7 +72,12 @@ TEST_F(FrameworkTypesTest, EnumerationsAndDeclarationOrder) {
   for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes())
     if (type->nameSpace == "Tarvolin") names.push_back(type->name);
   const std::vector<std::string> expected = {
-      "IDebugLogType", "DebugLogging", "DebugLoggingConfiguration", "IDisposable", "UpdateType", "UpdateState",
+      "IDebugLogType", "DebugLogging", "DebugLoggingConfiguration", "JsonTypeHandling", "SerialiseIncludeAttribute",
+      "SerialiseNameAttribute", "SerialiseEnumerationAsStringAttribute", "SerialiseIgnoreAttribute",
+      "SerialiseOptInAttribute", "SerialisableTypeAttribute", "SerialiseConstructorAttribute",
+      "SingleFieldClassAttribute", "ExtendedAttribute", "IgnorePrefabSerialisationAttribute",
+      "NullPrefabSerialisationAttribute", "BasePath", "SystemPath", "RelativePath", "ProjectRelativePath",
+      "ResourcesPath", "IDisposable", "UpdateType", "UpdateState",
       "IObjectWrapperEvents", "IBehaviourWrapperEvents", "IBehaviourEvents", "FrameworkBehaviour",
       "FrameworkDataObject", "ObjectWrapper`1", "BehaviourWrapper`1", "BehaviourSetupHandler", "TarvolinRoot",
       "UnhandledExceptionHandler", "AsyncExecutionHost", "UpdateCollection", "IAsyncExecutor", "BaseExecutor`1",
