@@ -73,7 +73,10 @@ TEST_F(FrameworkTypesTest, EnumerationsAndDeclarationOrder) {
       "IObjectWrapperEvents", "IBehaviourWrapperEvents", "IBehaviourEvents", "FrameworkBehaviour",
       "FrameworkDataObject", "ObjectWrapper`1", "BehaviourWrapper`1", "BehaviourSetupHandler", "TarvolinRoot",
       "UnhandledExceptionHandler", "AsyncExecutionHost", "UpdateCollection", "IAsyncExecutor", "BaseExecutor`1",
-      "UpdateExecutor", "CoroutineExecutor", "CoroutineWrapper", "AsyncExecutorCollection", "HierarchyHelper"};
+      "UpdateExecutor", "CoroutineExecutor", "CoroutineWrapper", "AsyncExecutorCollection", "HierarchyHelper",
+      "IInitialiser", "IManaged", "INotification", "BaseNotification", "INotificationListener", "IListenAndNotify",
+      "BaseManager", "Manager", "ManagedObject`1", "ManagedBehaviour`1", "ManagedDataObject`1", "NotificationManager",
+      "BaseNotificationObject", "BaseNotificationObject`1", "ExecutionManager", "DebugLoggingConfigurationManager"};
   std::vector<std::string> names;
   for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes()) {
     if (type->nameSpace == "Tarvolin" && std::find(expected.begin(), expected.end(), type->name) != expected.end())
