@@ -8,6 +8,7 @@
 #include "framework/execution/base_executor.hpp"
 #include "framework/execution/coroutine_executor.hpp"
 #include "framework/execution/coroutine_wrapper.hpp"
+#include "framework/execution/execution_manager.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/execution/update_executor.hpp"
 #include "framework/execution/update_type.hpp"
@@ -22,6 +23,13 @@
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
+#include "framework/logging/debug_logging_configuration_manager.hpp"
+#include "framework/managers/base_manager.hpp"
+#include "framework/managers/managed_object.hpp"
+#include "framework/managers/manager.hpp"
+#include "framework/notifications/base_notification_object.hpp"
+#include "framework/notifications/notification.hpp"
+#include "framework/notifications/notification_manager.hpp"
 #include "framework/object_wrapper.hpp"
 #include "framework/object_wrapper_events.hpp"
 #include "framework/reflection/binding_flags.hpp"
@@ -36,35 +44,6 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
-  // Framework behaviours and update registration
-  r.Add<IDisposable>();
-  r.AddEnum<UpdateType>("Tarvolin");
-  r.AddEnum<UpdateState>("Tarvolin");
-  r.Add<IObjectWrapperEvents>();
-  r.Add<IBehaviourWrapperEvents>();
-  r.Add<IBehaviourEvents>();
-  r.Add<FrameworkBehaviour>();
-  r.Add<FrameworkDataObject>();
-  const platform::TypeInfo& objectWrapper = r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin")
-                                                .Interface(platform::TypeOf<IDisposable>())
-                                                .type();
-  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
-  r.Add<BehaviourSetupHandler>();
-  // The frame loop and its executors
-  r.Add<TarvolinRoot>();
-  r.Add<UnhandledExceptionHandler>();
-  r.Add<AsyncExecutionHost>();
-  r.Add<UpdateCollection>();
-  r.Add<IAsyncExecutor>();
-  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
-      .Base(platform::TypeOf<FrameworkDataObject>())
-      .Interface(platform::TypeOf<IAsyncExecutor>())
-      .Abstract();
-  r.Add<UpdateExecutor>();
-  r.Add<CoroutineExecutor>();
-  r.Add<CoroutineWrapper>();
-  r.Add<AsyncExecutorCollection>();
-  r.Add<HierarchyHelper>();
   // Reflection and JSON
   r.AddEnum<BindingFlags>("System.Reflection");
   r.AddEnum<JsonTypeHandling>("Tarvolin");
@@ -85,6 +64,70 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<RelativePath>();
   r.Add<ProjectRelativePath>();
   r.Add<ResourcesPath>();
+
+  // Framework behaviours and update registration.
+  r.Add<IDisposable>();
+  r.AddEnum<UpdateType>("Tarvolin");
+  r.AddEnum<UpdateState>("Tarvolin");
+  r.Add<IObjectWrapperEvents>();
+  r.Add<IBehaviourWrapperEvents>();
+  r.Add<IBehaviourEvents>();
+  r.Add<FrameworkBehaviour>();
+  r.Add<FrameworkDataObject>();
+  const platform::TypeInfo& objectWrapper =
+      r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin").Interface(platform::TypeOf<IDisposable>()).type();
+  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
+  r.Add<BehaviourSetupHandler>();
+
+  // The frame loop and its executors.
+  r.Add<TarvolinRoot>();
+  r.Add<UnhandledExceptionHandler>();
+  r.Add<AsyncExecutionHost>();
+  r.Add<UpdateCollection>();
+  r.Add<IAsyncExecutor>();
+  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
+      .Base(platform::TypeOf<FrameworkDataObject>())
+      .Interface(platform::TypeOf<IAsyncExecutor>())
+      .Abstract();
+  r.Add<UpdateExecutor>();
+  r.Add<CoroutineExecutor>();
+  r.Add<CoroutineWrapper>();
+  r.Add<AsyncExecutorCollection>();
+  r.Add<HierarchyHelper>();
+
+  // Managers, managed objects and the notification bus.
+  r.Add<IInitialiser>();
+  r.Add<IManaged<>>();
+  r.Add<INotification>();
+  r.Add<BaseNotification>();
+  r.Add<INotificationListener>();
+  r.Add<IListenAndNotify>();
+  r.Add<BaseManager>();
+  r.Add<Manager>();
+  r.AddGenericDefinition<ManagedObject>("ManagedObject`1", "Tarvolin")
+      .Interface(platform::TypeOf<IManaged<>>())
+      .Interface(platform::TypeOf<IListenAndNotify>())
+      .Interface(platform::TypeOf<IObjectWrapperEvents>())
+      .Abstract();
+  r.AddGenericDefinition<ManagedBehaviour>("ManagedBehaviour`1", "Tarvolin")
+      .Base(platform::TypeOf<FrameworkBehaviour>())
+      .Interface(platform::TypeOf<IManaged<>>())
+      .Interface(platform::TypeOf<IListenAndNotify>())
+      .Abstract();
+  r.AddGenericDefinition<ManagedDataObject>("ManagedDataObject`1", "Tarvolin")
+      .Base(platform::TypeOf<FrameworkDataObject>())
+      .Interface(platform::TypeOf<IManaged<>>())
+      .Interface(platform::TypeOf<IListenAndNotify>())
+      .Abstract();
+  r.Add<NotificationManager>();
+  r.Add<BaseNotificationObject<>>();
+  r.AddGenericDefinition<BaseNotificationObject>("BaseNotificationObject`1", "Tarvolin")
+      .Base(platform::TypeOf<BaseNotificationObject<>>())
+      .Abstract();
+
+  // The main-thread queue and the logging configuration.
+  r.Add<ExecutionManager>();
+  r.Add<DebugLoggingConfigurationManager>();
 }
 
 }  // namespace tv::framework

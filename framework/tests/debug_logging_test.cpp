@@ -27,12 +27,15 @@ class DebugLoggingTest : public LoggingTest {};
 
 TEST_F(DebugLoggingTest, CategoriesComeFromMarkedFieldsAndLogSourceClasses) {
   const DebugLogging::CategorySet categories = DebugLogging::Categories();
-  // The framework's own log sources: its behaviours and data objects.
+  // The framework's own log sources: its behaviours, data objects and managers.
   EXPECT_THAT(categories, ::testing::UnorderedElementsAre(
                               "<Uncategorised>", "Tarvolin.DebugLogging", "Tarvolin.Tests.ScoreKeeper",
                               "Tarvolin.AsynchronousOperation", "Tarvolin.Tests.RoadTile", "Tarvolin.Tests.CrossroadTile",
                               "Tarvolin.FrameworkBehaviour", "Tarvolin.FrameworkDataObject", "Tarvolin.TarvolinRoot",
-                              "Tarvolin.UpdateCollection", "Tarvolin.UpdateExecutor", "Tarvolin.CoroutineExecutor"));
+                              "Tarvolin.UpdateCollection", "Tarvolin.UpdateExecutor", "Tarvolin.CoroutineExecutor",
+                              "Tarvolin.BaseManager", "Tarvolin.Manager", "Tarvolin.NotificationManager",
+                              "Tarvolin.BaseNotificationObject", "Tarvolin.ExecutionManager",
+                              "Tarvolin.DebugLoggingConfigurationManager"));
   EXPECT_EQ(DebugLogging::internalCategory, TypeOf<DebugLogging>().FullName());
 
   // Reported under the module's own category while gathering (before the filter

@@ -68,17 +68,23 @@ TEST_F(FrameworkTypesTest, EnumerationsAndDeclarationOrder) {
   EXPECT_EQ(platform::EnumParse<UpdateType>("LateFrame"), UpdateType::LateFrame);
   EXPECT_EQ(platform::EnumToString(UpdateState::Finished), "Finished");
 
+  std::vector<std::string> names;
+  for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes())
+    if (type->nameSpace == "Tarvolin") names.push_back(type->name);
   const std::vector<std::string> expected = {
-      "IDisposable", "UpdateType", "UpdateState",
+      "IDebugLogType", "DebugLogging", "DebugLoggingConfiguration", "JsonTypeHandling", "SerialiseIncludeAttribute",
+      "SerialiseNameAttribute", "SerialiseEnumerationAsStringAttribute", "SerialiseIgnoreAttribute",
+      "SerialiseOptInAttribute", "SerialisableTypeAttribute", "SerialiseConstructorAttribute",
+      "SingleFieldClassAttribute", "ExtendedAttribute", "IgnorePrefabSerialisationAttribute",
+      "NullPrefabSerialisationAttribute", "BasePath", "SystemPath", "RelativePath", "ProjectRelativePath",
+      "ResourcesPath", "IDisposable", "UpdateType", "UpdateState",
       "IObjectWrapperEvents", "IBehaviourWrapperEvents", "IBehaviourEvents", "FrameworkBehaviour",
       "FrameworkDataObject", "ObjectWrapper`1", "BehaviourWrapper`1", "BehaviourSetupHandler", "TarvolinRoot",
       "UnhandledExceptionHandler", "AsyncExecutionHost", "UpdateCollection", "IAsyncExecutor", "BaseExecutor`1",
-      "UpdateExecutor", "CoroutineExecutor", "CoroutineWrapper", "AsyncExecutorCollection", "HierarchyHelper"};
-  std::vector<std::string> names;
-  for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes()) {
-    if (type->nameSpace == "Tarvolin" && std::find(expected.begin(), expected.end(), type->name) != expected.end())
-      names.push_back(type->name);
-  }
+      "UpdateExecutor", "CoroutineExecutor", "CoroutineWrapper", "AsyncExecutorCollection", "HierarchyHelper",
+      "IInitialiser", "IManaged", "INotification", "BaseNotification", "INotificationListener", "IListenAndNotify",
+      "BaseManager", "Manager", "ManagedObject`1", "ManagedBehaviour`1", "ManagedDataObject`1", "NotificationManager",
+      "BaseNotificationObject", "BaseNotificationObject`1", "ExecutionManager", "DebugLoggingConfigurationManager"};
   EXPECT_EQ(names, expected);
 }
 
