@@ -22,6 +22,17 @@ void RegisterTypes(TypeRegistry& r) {
   r.AddBuiltin<double>("Double", "System", TypeKind::Primitive, true);
   r.AddBuiltin<Decimal>("Decimal", "System", TypeKind::Struct, true);
   r.AddBuiltin<std::string>("String", "System", TypeKind::Class, false);
+  r.AddBuiltin<Vector2>("Vector2", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Vector3>("Vector3", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Vector4>("Vector4", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Vector2Int>("Vector2Int", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Vector3Int>("Vector3Int", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Quaternion>("Quaternion", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Matrix4x4>("Matrix4x4", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Color>("Color", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Color32>("Color32", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Rect>("Rect", "Platform", TypeKind::Struct, true);
+  r.AddBuiltin<Bounds>("Bounds", "Platform", TypeKind::Struct, true);
   r.AddGenericDefinition<std::vector>("List`1", "System.Collections.Generic");
   r.AddGenericDefinition<std::optional>("Nullable`1", "System").Kind(TypeKind::Struct);
 }

@@ -26,17 +26,6 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 concept CharPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
 
-// Integers by size and sign (long long and long name the same kinds).
-template <class T>
-using SizedInt = std::conditional_t<
-    std::is_signed_v<T>,
-    std::conditional_t<sizeof(T) == 1, std::int8_t,
-                       std::conditional_t<sizeof(T) == 2, std::int16_t,
-                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
-    std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
-
 template <class T>
 using BoxedKind = std::conditional_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>,
                                      SizedInt<T>, T>;
@@ -129,6 +118,14 @@ class Boxed {
 
   const TypeInfo* type_ = nullptr;
   std::shared_ptr<void> ptr_;
+};
+
+// A field of type Boxed (an `object` field): untyped JSON, see Boxed::FromJson.
+template <>
+struct FieldTraits<Boxed> {
+  static void Read(const Json& in, Boxed& out, CodecContext&) { out = Boxed::FromJson(in); }
+  static Json Write(const Boxed& value, CodecContext&) { return value.ToJson(); }
+  static void Copy(const Boxed& from, Boxed& to, CodecContext&) { to = from; }
 };
 
 template <class T>

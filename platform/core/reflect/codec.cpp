@@ -81,6 +81,43 @@ Json WriteSingle(float value) {
   return shortest;
 }
 
+namespace {
+
+void CheckArray(const Json& in, std::size_t count, std::string_view typeName) {
+  if (!in.is_array() || in.size() != count) {
+    ThrowKind(in, "an array of " + std::to_string(count) + " numbers", typeName);
+  }
+}
+
+}  // namespace
+
+void ReadFloats(const Json& in, float* out, std::size_t count, std::string_view typeName) {
+  CheckArray(in, count, typeName);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!in[i].is_number()) ThrowKind(in[i], "a number", typeName);
+    out[i] = ReadSingle(in[i]);
+  }
+}
+
+void ReadInts(const Json& in, std::int32_t* out, std::size_t count, std::string_view typeName) {
+  CheckArray(in, count, typeName);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<std::int32_t>(ReadSigned(in[i], std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max(), typeName));
+  }
+}
+
+void ReadBytes(const Json& in, std::uint8_t* out, std::size_t count, std::string_view typeName) {
+  CheckArray(in, count, typeName);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(ReadUnsigned(in[i], 255, typeName));
+}
+
+Json WriteFloats(const float* values, std::size_t count) {
+  Json out = Json::array();
+  for (std::size_t i = 0; i < count; ++i) out.push_back(WriteSingle(values[i]));
+  return out;
+}
+
 void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw) {
   if (in.is_string()) {
     if (!info.TryParse(in.get_ref<const std::string&>(), false, raw)) {
@@ -125,4 +162,25 @@ void CopyStruct(const std::type_info& type, const void* from, void* to, CodecCon
 }
 
 }  // namespace codec
+
+void FieldTraits<Bounds>::Read(const Json& in, Bounds& out, CodecContext& ctx) {
+  if (!in.is_object()) codec::ThrowKind(in, "an object", "Platform.Bounds");
+  for (auto it = in.begin(); it != in.end(); ++it) {
+    if (it.key() == "center") {
+      FieldTraits<Vector3>::Read(*it, out.center, ctx);
+    } else if (it.key() == "extents") {
+      FieldTraits<Vector3>::Read(*it, out.extents, ctx);
+    } else {
+      throw JsonException("Unknown field '" + it.key() + "' in Platform.Bounds.");
+    }
+  }
+}
+
+Json FieldTraits<Bounds>::Write(const Bounds& value, CodecContext& ctx) {
+  Json out = Json::object();
+  out["center"] = FieldTraits<Vector3>::Write(value.center, ctx);
+  out["extents"] = FieldTraits<Vector3>::Write(value.extents, ctx);
+  return out;
+}
+
 }  // namespace tv::platform

@@ -1,22 +1,28 @@
 // JSON read, JSON write and copy-with-remap for authored data, per C++ type.
 //
 // FieldTraits<T> is the extension point: core specialises it for bool, the integer kinds,
-// float, double, Decimal, std::string, reflected enums, std::vector, std::optional and
-// reflected value structs (field by field). Other libraries specialise it for their own
-// types (the engine for Ref<T>/AssetRef<T>); maths value types get theirs next to the
-// maths headers (platform/core/maths), built from the same three functions:
+// float, double, Decimal, std::string, reflected enums, std::vector, std::optional,
+// reflected value structs (field by field) and the maths value types (number arrays, at
+// the end of this file). Other libraries specialise it for their own types (the engine for
+// Ref<T>/AssetRef<T>) with the same three functions:
 //
-//   template <> struct FieldTraits<Vector3> {
-//     static void Read(const Json& in, Vector3& out, CodecContext& ctx);
-//     static Json Write(const Vector3& value, CodecContext& ctx);
-//     static void Copy(const Vector3& from, Vector3& to, CodecContext& ctx);
+//   template <> struct FieldTraits<Handle> {
+//     static void Read(const Json& in, Handle& out, CodecContext& ctx);
+//     static Json Write(const Handle& value, CodecContext& ctx);
+//     static void Copy(const Handle& from, Handle& to, CodecContext& ctx);
 //   };
 //
 // Read throws JsonException for a wrong JSON kind or an out-of-range value; the field
 // layer adds the field's name to the message.
+//
+// Optionally a specialisation also says how its values box (FieldInfo get/set, reflected
+// arguments), for reference kinds that box as the object they point at:
+//     static Boxed ToBoxed(const Ref<T>& value);       // e.g. Boxed::Reference(value.get())
+//     static Ref<T> FromBoxed(const Boxed& value);     // null gives an empty reference
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,6 +32,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/maths/bounds.hpp"
+#include "platform/core/maths/color.hpp"
+#include "platform/core/maths/matrix4x4.hpp"
+#include "platform/core/maths/quaternion.hpp"
+#include "platform/core/maths/rect.hpp"
+#include "platform/core/maths/vector.hpp"
+#include "platform/core/maths/vector_int.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 #include "platform/core/reflect/fwd.hpp"
 
@@ -74,6 +87,21 @@ struct CopyByAssignment {
   static void Copy(const T& from, T& to, CodecContext&) { to = from; }
 };
 
+namespace detail {
+
+// Integers by size and sign (long long and long name the same kinds).
+template <class T>
+using SizedInt = std::conditional_t<
+    std::is_signed_v<T>,
+    std::conditional_t<sizeof(T) == 1, std::int8_t,
+                       std::conditional_t<sizeof(T) == 2, std::int16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+
+}  // namespace detail
+
 namespace codec {
 
 // "Expected <what> for <typeName>, found <JSON kind>."
@@ -87,6 +115,12 @@ double ReadDouble(const Json& in, std::string_view typeName);
 float ReadSingle(const Json& in);
 // Writes a float by its shortest text so "0.1f" is stored as 0.1, not 0.10000000149011612.
 Json WriteSingle(float value);
+
+// A JSON array of exactly `count` numbers into floats / 32-bit integers / bytes.
+void ReadFloats(const Json& in, float* out, std::size_t count, std::string_view typeName);
+void ReadInts(const Json& in, std::int32_t* out, std::size_t count, std::string_view typeName);
+void ReadBytes(const Json& in, std::uint8_t* out, std::size_t count, std::string_view typeName);
+Json WriteFloats(const float* values, std::size_t count);
 
 void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw);
 Json WriteEnum(const EnumInfo& info, std::uint64_t raw);
@@ -135,15 +169,7 @@ struct FieldTraits<T> : CopyByAssignment<T> {
   static Json Write(const T& value, CodecContext&) { return value; }
 
  private:
-  // long long and long are both 64-bit here; name them by size and sign.
-  using SizedInt = std::conditional_t<
-      std::is_signed_v<T>,
-      std::conditional_t<sizeof(T) == 1, std::int8_t,
-                         std::conditional_t<sizeof(T) == 2, std::int16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>>>,
-      std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                         std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                            std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>>;
+  using SizedInt = detail::SizedInt<T>;
 };
 
 template <>
@@ -246,6 +272,70 @@ struct FieldTraits<T> {
   static void Read(const Json& in, T& out, CodecContext& ctx) { codec::ReadStruct(typeid(T), in, &out, ctx); }
   static Json Write(const T& value, CodecContext& ctx) { return codec::WriteStruct(typeid(T), &value, ctx); }
   static void Copy(const T& from, T& to, CodecContext& ctx) { codec::CopyStruct(typeid(T), &from, &to, ctx); }
+};
+
+// Maths value types: arrays of their components, as authored files write positions
+// ("position": [0, 0, 0]); Bounds as {"center": [...], "extents": [...]}; a matrix as its 16
+// elements in memory (column) order.
+#define TV_FLOAT_ARRAY_TRAITS_(T, N, name)                                                         \
+  template <>                                                                                     \
+  struct FieldTraits<T> : CopyByAssignment<T> {                                                   \
+    static_assert(std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T> &&              \
+                  sizeof(T) == N * sizeof(float));                                                \
+    static void Read(const Json& in, T& out, CodecContext&) {                                     \
+      float v[N];                                                                                 \
+      codec::ReadFloats(in, v, N, name);                                                          \
+      std::memcpy(static_cast<void*>(&out), v, sizeof v);                                         \
+    }                                                                                             \
+    static Json Write(const T& value, CodecContext&) {                                            \
+      float v[N];                                                                                 \
+      std::memcpy(v, static_cast<const void*>(&value), sizeof v);                                 \
+      return codec::WriteFloats(v, N);                                                            \
+    }                                                                                             \
+  };
+TV_FLOAT_ARRAY_TRAITS_(Vector2, 2, "Platform.Vector2")
+TV_FLOAT_ARRAY_TRAITS_(Vector3, 3, "Platform.Vector3")
+TV_FLOAT_ARRAY_TRAITS_(Vector4, 4, "Platform.Vector4")
+TV_FLOAT_ARRAY_TRAITS_(Quaternion, 4, "Platform.Quaternion")
+TV_FLOAT_ARRAY_TRAITS_(Color, 4, "Platform.Color")
+TV_FLOAT_ARRAY_TRAITS_(Rect, 4, "Platform.Rect")
+TV_FLOAT_ARRAY_TRAITS_(Matrix4x4, 16, "Platform.Matrix4x4")
+#undef TV_FLOAT_ARRAY_TRAITS_
+
+template <>
+struct FieldTraits<Vector2Int> : CopyByAssignment<Vector2Int> {
+  static void Read(const Json& in, Vector2Int& out, CodecContext&) {
+    std::int32_t v[2];
+    codec::ReadInts(in, v, 2, "Platform.Vector2Int");
+    out = Vector2Int(v[0], v[1]);
+  }
+  static Json Write(const Vector2Int& value, CodecContext&) { return Json::array({value.x, value.y}); }
+};
+
+template <>
+struct FieldTraits<Vector3Int> : CopyByAssignment<Vector3Int> {
+  static void Read(const Json& in, Vector3Int& out, CodecContext&) {
+    std::int32_t v[3];
+    codec::ReadInts(in, v, 3, "Platform.Vector3Int");
+    out = Vector3Int(v[0], v[1], v[2]);
+  }
+  static Json Write(const Vector3Int& value, CodecContext&) { return Json::array({value.x, value.y, value.z}); }
+};
+
+template <>
+struct FieldTraits<Color32> : CopyByAssignment<Color32> {
+  static void Read(const Json& in, Color32& out, CodecContext&) {
+    std::uint8_t v[4];
+    codec::ReadBytes(in, v, 4, "Platform.Color32");
+    out = Color32(v[0], v[1], v[2], v[3]);
+  }
+  static Json Write(const Color32& value, CodecContext&) { return Json::array({value.r, value.g, value.b, value.a}); }
+};
+
+template <>
+struct FieldTraits<Bounds> : CopyByAssignment<Bounds> {
+  static void Read(const Json& in, Bounds& out, CodecContext& ctx);
+  static Json Write(const Bounds& value, CodecContext& ctx);
 };
 
 template <HasFieldTraits T>

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/reflect/codec.hpp"
+
 #include "platform/core/reflect/boxed.hpp"
 
 namespace tv::platform::detail {
@@ -20,8 +22,16 @@ void CheckArgCount(std::span<const Boxed> args, std::size_t expected);
 // Boxes a value read in place: objects of registered reference types are referenced,
 // values are copied.
 template <class M>
+concept CustomBoxing = requires(const M& v, const Boxed& b) {
+  { FieldTraits<M>::ToBoxed(v) } -> std::same_as<Boxed>;
+  { FieldTraits<M>::FromBoxed(b) } -> std::convertible_to<M>;
+};
+
+template <class M>
 Boxed BoxLvalue(const M& value) {
-  if constexpr (ImplicitBoxable<M> || std::is_pointer_v<M> || IsSharedPtr<M>::value || std::is_same_v<M, Boxed>) {
+  if constexpr (CustomBoxing<M>) {
+    return FieldTraits<M>::ToBoxed(value);
+  } else if constexpr (ImplicitBoxable<M> || std::is_pointer_v<M> || IsSharedPtr<M>::value || std::is_same_v<M, Boxed>) {
     return Boxed::From(value);
   } else {
     const TypeInfo* t = FindTypeOf<M>();
@@ -44,14 +54,15 @@ struct ArgConv {
   static constexpr bool kView = std::is_same_v<U, std::string_view>;
   static constexpr bool kString = std::is_same_v<U, std::string>;
   static constexpr bool kScalar = std::is_arithmetic_v<U> || std::is_enum_v<U>;
-  static constexpr bool kByRef = std::is_lvalue_reference_v<P>;
+  static constexpr bool kCustom = CustomBoxing<U>;
+  static constexpr bool kByRef = std::is_lvalue_reference_v<P> && !kCustom;
   static_assert(!(kBoxed && kByRef && !std::is_const_v<std::remove_reference_t<P>>),
                 "a Boxed parameter is taken by value or const reference");
 
   using Pointee = std::remove_cv_t<std::remove_pointer_t<U>>;
   using Stored = std::conditional_t<
       kBoxed, const Boxed*,
-      std::conditional_t<kPointer || kView || kScalar, U,
+      std::conditional_t<kPointer || kView || kScalar || kCustom, U,
                          std::conditional_t<kByRef, std::remove_reference_t<P>*, U>>>;
 
   static ParameterInfo Info() {
@@ -63,6 +74,8 @@ struct ArgConv {
       return {LazyTypeOf<std::string>(), true};
     } else if constexpr (kScalar) {
       return {LazyTypeOf<BoxedKind<U>>(), false};
+    } else if constexpr (kCustom) {
+      return {LazyTypeOf<U>(), true};
     } else {
       return {LazyTypeOf<U>(), kString};
     }
@@ -91,6 +104,8 @@ struct ArgConv {
         }
       }
       return static_cast<U>(*Convert<K>(b));
+    } else if constexpr (kCustom) {
+      return FieldTraits<U>::FromBoxed(b);
     } else if constexpr (kByRef) {
       if (b.IsNull()) ThrowCannotConvert(nullptr, typeid(U));
       return Convert<U>(b);
@@ -108,6 +123,8 @@ struct ArgConv {
       return static_cast<const Boxed&>(*s);
     } else if constexpr (kPointer || kView || kScalar) {
       return static_cast<U>(s);
+    } else if constexpr (kCustom) {
+      return static_cast<U&&>(s);
     } else if constexpr (kByRef) {
       return static_cast<std::remove_reference_t<P>&>(*s);
     } else {

@@ -116,6 +116,13 @@ GenericDefinition& GenericDefinition::OnClose(std::function<void(ClosedGeneric&)
 
 namespace {
 
+// Construction and value operations from the C++ type, where the entry has none yet.
+void ApplyOps(TypeInfo& t, std::function<OwnedPtr()>& factory, const detail::CppTypeOps& ops) {
+  if (!factory && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) factory = ops.create;
+  if (t.equals == nullptr) t.equals = ops.equals;
+  if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
+}
+
 std::string ComputeFullName(const TypeInfo& t) {
   std::string out;
   if (t.declaringType != nullptr) {
@@ -185,13 +192,7 @@ const TypeInfo& TypeRegistry::Commit(std::unique_ptr<TypeInfo> info, const std::
   }
   for (const FieldInfo& f : info->fields) info->allFields_.push_back(&f);
   if (cpp != nullptr) info->cppType = std::type_index(*cpp);
-  if (ops != nullptr) {
-    if (!info->factory_ && ops->create != nullptr && !info->isAbstract && info->kind != TypeKind::Interface) {
-      info->factory_ = ops->create;
-    }
-    if (info->equals == nullptr) info->equals = ops->equals;
-    if (info->valueCodec == nullptr) info->valueCodec = ops->codec;
-  }
+  if (ops != nullptr) ApplyOps(*info, info->factory_, *ops);
   // An implicit public parameterless constructor, as a class without declared ones has.
   if (info->ctors.empty() && info->factory_ && info->enumInfo == nullptr && info->primitive == PrimitiveKind::None &&
       !info->IsClosedGeneric()) {
@@ -337,9 +338,7 @@ const TypeInfo* TypeRegistry::BindGenericInstance(const std::type_info& cpp, con
   }
   TypeInfo& t = const_cast<TypeInfo&>(CloseGeneric(def, std::move(args)));
   if (!t.cppType) t.cppType = std::type_index(cpp);
-  if (!t.factory_ && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) t.factory_ = ops.create;
-  if (t.equals == nullptr) t.equals = ops.equals;
-  if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
+  ApplyOps(t, t.factory_, ops);
   byCpp_[std::type_index(cpp)] = &t;
   return &t;
 }

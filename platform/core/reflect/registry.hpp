@@ -206,20 +206,32 @@ class TypeRegistry {
   const TypeInfo* objectType_ = nullptr;
 };
 
+namespace detail {
+
+// Takes ownership of a new object of `type` through B.
+template <class B>
+std::unique_ptr<B> AdoptAs(const TypeInfo& type, OwnedPtr (*make)(const TypeInfo&, std::span<const Boxed>),
+                           std::span<const Boxed> args) {
+  const TypeInfo& target = TypeOf<B>();
+  if (!type.IsAssignableTo(target)) ThrowInvalidCast();
+  if constexpr (!std::has_virtual_destructor_v<B>) {
+    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
+  }
+  OwnedPtr raw = make(type, args);
+  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
+  raw.release();
+  return std::unique_ptr<B>(p);
+}
+
+}  // namespace detail
+
 // A new object of `type` by the constructor that accepts the arguments, owned through B
 // (the type itself, a base or an interface with a virtual destructor). InvalidCastException
 // "Specified cast is not valid." when the type is not a B; construction errors as Construct.
 template <class B>
 std::unique_ptr<B> NewAs(const TypeInfo& type, std::span<const Boxed> args) {
-  const TypeInfo& target = TypeOf<B>();
-  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
-  if constexpr (!std::has_virtual_destructor_v<B>) {
-    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
-  }
-  OwnedPtr raw = type.ConstructRaw(args);
-  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
-  raw.release();
-  return std::unique_ptr<B>(p);
+  return detail::AdoptAs<B>(
+      type, [](const TypeInfo& t, std::span<const Boxed> a) { return t.ConstructRaw(a); }, args);
 }
 template <class B>
 std::unique_ptr<B> NewAs(const TypeInfo& type, std::initializer_list<Boxed> args = {}) {
@@ -228,21 +240,14 @@ std::unique_ptr<B> NewAs(const TypeInfo& type, std::initializer_list<Boxed> args
 // The same through the default factory (the engine's AddComponent, data-object creation).
 template <class B>
 std::unique_ptr<B> NewDefaultAs(const TypeInfo& type) {
-  const TypeInfo& target = TypeOf<B>();
-  if (!type.IsAssignableTo(target)) detail::ThrowInvalidCast();
-  if constexpr (!std::has_virtual_destructor_v<B>) {
-    if (&type != &target) throw InvalidOperationException("'" + target.FullName() + "' has no virtual destructor.");
-  }
-  OwnedPtr raw = type.CreateDefaultRaw();
-  B* p = static_cast<B*>(type.CastTo(raw.get(), target));
-  raw.release();
-  return std::unique_ptr<B>(p);
+  return detail::AdoptAs<B>(
+      type, [](const TypeInfo& t, std::span<const Boxed>) { return t.CreateDefaultRaw(); }, {});
 }
 
 namespace core {
 // Core's own types: the built-in kinds under their class-library names ("System.Int32",
-// "System.String", ...), System.Object (Boxed), List`1 (std::vector), Nullable`1
-// (std::optional). The registry runs it on construction and reset; calling it again is harmless.
+// "System.String", ...), System.Object (Boxed), the maths value types ("Platform.Vector3",
+// ...), List`1 (std::vector), Nullable`1 (std::optional). The registry runs it on construction and reset; calling it again is harmless.
 void RegisterTypes(TypeRegistry& registry);
 }  // namespace core
 

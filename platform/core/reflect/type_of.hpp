@@ -124,14 +124,15 @@ const TypeInfo* FindTypeOf() {
 const TypeInfo& RuntimeTypeOf(const std::type_info& type);
 const TypeInfo* FindRuntimeTypeOf(const std::type_info& type);
 
-// The exact run-time type of an object (registry lookup of typeid(object)).
+// The exact run-time type of an object (registry lookup of typeid(object)). An object
+// whose run-time type is its static type goes through TypeOf, so instances of registered
+// generic definitions are found too.
 template <class T>
 const TypeInfo& GetTypeOf(const T& object) {
   if constexpr (std::is_polymorphic_v<T>) {
-    return RuntimeTypeOf(typeid(object));
-  } else {
-    return TypeOf<T>();
+    if (typeid(object) != typeid(T)) return RuntimeTypeOf(typeid(object));
   }
+  return TypeOf<T>();
 }
 
 // An object's address with its run-time type: for polymorphic objects the most derived
@@ -141,7 +142,7 @@ TypedPtr TypedPtrOf(T* object) {
   using U = std::remove_cv_t<T>;
   if (object == nullptr) return {};
   if constexpr (std::is_polymorphic_v<U>) {
-    return {&RuntimeTypeOf(typeid(*object)), const_cast<void*>(dynamic_cast<const void*>(object))};
+    return {&GetTypeOf<U>(*object), const_cast<void*>(dynamic_cast<const void*>(object))};
   } else {
     return {&TypeOf<U>(), const_cast<U*>(object)};
   }

@@ -62,6 +62,29 @@ struct Palette {
   int runtimeCounter = 0;
 };
 
+struct Placement {
+  TV_REFLECTABLE(Placement);
+  Vector3 position;
+  Quaternion rotation;
+  Color tint;
+  Color32 mark;
+  Rect area;
+  Bounds box;
+  Vector2Int cell;
+  Matrix4x4 frame;
+};
+
+TV_TYPE(Placement, void, "Tarvolin.Tests", TV_STRUCT)
+  TV_FIELD(position)
+  TV_FIELD(rotation)
+  TV_FIELD(tint)
+  TV_FIELD(mark)
+  TV_FIELD(area)
+  TV_FIELD(box)
+  TV_FIELD(cell)
+  TV_FIELD(frame)
+TV_TYPE_END
+
 TV_TYPE(Inner, void, "Tarvolin.Tests", TV_STRUCT)
   TV_FIELD(count)
   TV_FIELD(link)
@@ -89,6 +112,7 @@ class ReflectCodec : public ::testing::Test {
     r.AddEnum<Tint>("Tarvolin.Tests");
     r.Add<Inner>();
     r.Add<Palette>();
+    r.Add<Placement>();
     return true;
   }
   bool registered_ = Register();
@@ -177,6 +201,35 @@ TEST_F(ReflectCodec, BadJsonIsAnErrorNamingTheField) {
   Palette p;
   EXPECT_NO_THROW(ReadFieldsJson(type, &p, Json::parse(R"({"extra": 1, "alpha": 3})"), ctx, UnknownKeys::Ignore));
   EXPECT_EQ(p.alpha, 3);
+}
+
+TEST_F(ReflectCodec, MathsValuesAreNumberArrays) {
+  const char* text =
+      R"({"position":[1,2.5,-3],"rotation":[0,0,0,1],"tint":[1,0.5,0,1],"mark":[255,128,0,255],)"
+      R"("area":[0,0,100,50],"box":{"center":[0,1,0],"extents":[0.5,0.5,0.5]},"cell":[3,-4],)"
+      R"("frame":[1,0,0,0,0,1,0,0,0,0,1,0,0.1,0,0,1]})";
+  Placement p;
+  ReadFieldsJson(TypeOf<Placement>(), &p, Json::parse(text), ctx);
+  EXPECT_EQ(p.position, Vector3(1, 2.5f, -3));
+  EXPECT_EQ(p.box.center.y, 1.0f);
+  EXPECT_EQ(p.cell.y, -4);
+  EXPECT_EQ(p.frame.m03, 0.1f);
+  EXPECT_EQ(WriteFieldsJson(TypeOf<Placement>(), &p, ctx), Json::parse(text));
+
+  EXPECT_THROW_KIND_MSG(
+      ReadFieldsJson(TypeOf<Placement>(), &p, Json::parse(R"({"position": [1, 2]})"), ctx), JsonException,
+      "Field 'position' of Tarvolin.Tests.Placement: Expected an array of 3 numbers for Platform.Vector3, found array.");
+  EXPECT_THROW_KIND_MSG(
+      ReadFieldsJson(TypeOf<Placement>(), &p, Json::parse(R"({"mark": [0, 0, 0, 256]})"), ctx), JsonException,
+      "Field 'mark' of Tarvolin.Tests.Placement: Value 256 is out of range for Platform.Color32.");
+  EXPECT_THROW_KIND_MSG(
+      ReadFieldsJson(TypeOf<Placement>(), &p, Json::parse(R"({"box": {"size": [1, 1, 1]}})"), ctx), JsonException,
+      "Field 'box' of Tarvolin.Tests.Placement: Unknown field 'size' in Platform.Bounds.");
+
+  Boxed v(Vector3(1, 2, 3));
+  EXPECT_EQ(v.type()->FullName(), "Platform.Vector3");
+  EXPECT_TRUE(v == Boxed(Vector3(1, 2, 3.000001f)));  // the engine's vector equality
+  EXPECT_EQ(v.ToJson().dump(), "[1.0,2.0,3.0]");
 }
 
 TEST_F(ReflectCodec, ValueStructsBoxAndCodeAsWholes) {

@@ -18,6 +18,40 @@ struct NameMarker : IncludeMarker {
   std::string Name;
 };
 
+// A type described from outside its class body (only public members).
+namespace ext {
+struct Point {
+  float x = 0;
+  float y = 0;
+};
+TV_DECLARE_EXTERNAL_TYPE(Point);
+TV_EXTERNAL_TYPE(Point, void, "Tarvolin.Maths", TV_STRUCT)
+  TV_FIELD(x)
+  TV_FIELD(y)
+TV_TYPE_END
+}  // namespace ext
+
+// A reference kind that boxes as the object it points at.
+template <class T>
+struct Link {
+  T* target = nullptr;
+};
+
+class BaseBehaviour;
+
+}  // namespace
+
+template <class T>
+struct FieldTraits<Link<T>> {
+  static void Read(const Json&, Link<T>&, CodecContext&) {}
+  static Json Write(const Link<T>&, CodecContext&) { return nullptr; }
+  static void Copy(const Link<T>& from, Link<T>& to, CodecContext&) { to = from; }
+  static Boxed ToBoxed(const Link<T>& value) { return Boxed::Reference(value.target); }
+  static Link<T> FromBoxed(const Boxed& value) { return Link<T>{value.AsPtr<T>()}; }
+};
+
+namespace {
+
 class BaseBehaviour {
   TV_REFLECTABLE(BaseBehaviour);
 
@@ -37,6 +71,8 @@ class Scoreboard : public BaseBehaviour {
   float ratio = 0.5f;
   double total = 0;
   const int fixed = 7;
+  ext::Point at;
+  Link<BaseBehaviour> owner;
 
   int Points() const { return points; }
   void SetPoints(int p) { points = p * 10; }
@@ -61,6 +97,8 @@ TV_TYPE(Scoreboard, BaseBehaviour, "Tarvolin.Tests", TV_ATTR(HelpText{"board"}))
   TV_FIELD(ratio)
   TV_FIELD(total)
   TV_FIELD(fixed, TV_RUNTIME)
+  TV_FIELD(at)
+  TV_FIELD(owner)
   TV_PRIVATE_FIELD(cachedId, TV_ATTR(NameMarker{"id"}, HelpText{"cached"}))
   TV_PRIVATE_FIELD(runtimeOnly, TV_RUNTIME)
   TV_PROPERTY(Points, &Scoreboard::Points, &Scoreboard::SetPoints)
@@ -72,6 +110,7 @@ class ReflectFields : public ::testing::Test {
  protected:
   static bool Register() {
     TypeRegistry::Instance().ResetForTests();
+    TypeRegistry::Instance().Add<ext::Point>();
     TypeRegistry::Instance().Add<Scoreboard>();  // registers its base first
     return true;
   }
@@ -113,7 +152,7 @@ TEST_F(ReflectFields, PrivateMarkedFieldCarriesItsAttributesAndValue) {
 TEST_F(ReflectFields, InheritedFieldsComeFirstInDeclarationOrder) {
   std::vector<std::string> names;
   for (const FieldInfo* f : type.AllFields()) names.push_back(f->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"baseValue", "label", "points", "ratio", "total", "fixed", "cachedId",
+  EXPECT_EQ(names, (std::vector<std::string>{"baseValue", "label", "points", "ratio", "total", "fixed", "at", "owner", "cachedId",
                                              "runtimeOnly", "Points", "Caption", "Level"}));
   EXPECT_EQ(Field("label").declaringType, &TypeOf<BaseBehaviour>());
   EXPECT_EQ(type.base, &TypeOf<BaseBehaviour>());
@@ -140,6 +179,23 @@ TEST_F(ReflectFields, GetAndSetThroughBoxed) {
   EXPECT_THROW_KIND_MSG(Field("points").GetValue(nullptr), InvalidOperationException,
                         "Non-static field requires a target.");
   EXPECT_EQ(Field("label").GetValue(Owner(Field("label"))).As<std::string>(), "base");
+}
+
+TEST_F(ReflectFields, ExternallyDescribedStructsAndCustomBoxing) {
+  EXPECT_EQ(TypeOf<ext::Point>().FullName(), "Tarvolin.Maths.Point");
+  Json in = {{"at", {{"x", 1.5}, {"y", 2}}}};
+  ReadFieldsJson(type, &board, in, CodecContext::Empty(), UnknownKeys::Ignore);
+  EXPECT_EQ(board.at.x, 1.5f);
+  EXPECT_EQ(board.at.y, 2.0f);
+  EXPECT_EQ(Field("at").GetValue(&board).As<ext::Point>().x, 1.5f);
+
+  BaseBehaviour other;
+  Field("owner").SetValue(&board, Boxed::Reference(&other));
+  EXPECT_EQ(board.owner.target, &other);
+  EXPECT_EQ(Field("owner").GetValue(&board).AsPtr<BaseBehaviour>(), &other);
+  Field("owner").SetValue(&board, Boxed());
+  EXPECT_EQ(board.owner.target, nullptr);
+  EXPECT_TRUE(Field("owner").GetValue(&board).IsNull());
 }
 
 TEST_F(ReflectFields, PropertiesGoThroughTheirAccessors) {

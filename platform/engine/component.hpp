@@ -1,0 +1,130 @@
+// Components live on scene objects. Behaviours add the enabled flag, the
+// lifecycle hooks the engine calls, and step routines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object.hpp"
+#include "platform/engine/step_routine.hpp"
+
+namespace tv::platform {
+
+class SceneObject;
+class Transform;
+
+// The per-frame hooks a behaviour type wants called. The driver keeps one dense
+// list per hook and never calls a hook a type does not override.
+enum class EngineCallbacks : uint8_t {
+  None = 0,
+  Tick = 1u << 0,
+  LateTick = 1u << 1,
+  FixedTick = 1u << 2,
+};
+constexpr EngineCallbacks operator|(EngineCallbacks a, EngineCallbacks b) {
+  return EngineCallbacks(uint8_t(a) | uint8_t(b));
+}
+constexpr bool HasFlag(EngineCallbacks set, EngineCallbacks flag) { return (uint8_t(set) & uint8_t(flag)) != 0; }
+
+class Component : public Object {
+ public:
+  // Components are created only through SceneObject::AddComponent.
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const override;
+  void set_name(std::string name) override;
+  const std::string& tag() const;
+  bool HasTag(std::string_view tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+ protected:
+  Component();
+
+ private:
+  friend class SceneObject;
+  friend class Lifecycle;
+  friend class Behaviour;
+  friend class Engine;
+  friend class Instantiation;
+  SceneObject* owner_;
+  // How to make another of the same run-time type (for clones).
+  Component* (*factory_)() = nullptr;
+  bool isBehaviour_ = false;
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  // Calls OnEnable/OnDisable only while the object is active in hierarchy;
+  // running routines are not affected.
+  void set_enabled(bool value);
+  bool isActiveAndEnabled() const { return inLists_; }
+
+  // Runs the routine's first step inside this call. On an object that is not
+  // active in hierarchy the start is refused: an error is logged and the handle
+  // is empty. Routines end with the behaviour's destruction or its object's
+  // deactivation, not with disabling.
+  virtual RoutineHandle StartRoutine(StepRoutine routine);
+  // Starts the member routine of that name, looked up in the type registry.
+  virtual RoutineHandle StartRoutine(std::string_view method);
+  virtual RoutineHandle StartRoutine(std::string_view method, Boxed argument);
+  virtual void StopRoutine(const RoutineHandle& handle);
+  // Stops every routine started by that method name.
+  virtual void StopRoutine(std::string_view method);
+  virtual void StopAllRoutines();
+
+ protected:
+  Behaviour();
+
+  // Lifecycle hooks, in the order the engine calls them for one behaviour.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void Tick() {}
+  virtual void LateTick() {}
+  virtual void FixedTick() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationQuit() {}
+  virtual void OnTransformParentChanged() {}
+  // Delivered by later libraries (UI toolkit, animation, debug GUI).
+  virtual void OnRectChanged() {}
+  virtual void OnCanvasGroupChanged() {}
+  virtual void OnIkPass(int layer) { (void)layer; }
+  virtual void OnImmediateGui() {}
+
+ private:
+  friend class Lifecycle;
+  friend class HookList;
+  friend class SceneObject;
+  friend class RoutineScheduler;
+  friend class Engine;
+  friend class Instantiation;
+
+  EngineCallbacks OverriddenCallbacks() const;
+
+  bool enabled_ = true;
+  bool created_ = false;   // OnCreate has run
+  bool inLists_ = false;   // OnEnable ran and OnDisable not since: active and enabled
+  bool started_ = false;
+  int16_t executionOrder_ = 0;
+  EngineCallbacks callbacks_ = EngineCallbacks::None;
+  int32_t hookSlot_[3] = {-1, -1, -1};
+  int32_t startSlot_ = -1;
+  uint32_t routineCount_ = 0;
+};
+
+}  // namespace tv::platform

@@ -1,0 +1,175 @@
+#include "platform/engine/scene_object.hpp"
+
+#include <algorithm>
+
+#include "platform/core/main_thread.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/lifecycle.hpp"
+#include "platform/engine/scene.hpp"
+
+namespace tv::platform {
+namespace {
+// The object whose component is being constructed, so the component's
+// constructor already knows where it lives.
+thread_local SceneObject* tlConstructingOwner = nullptr;
+}  // namespace
+
+namespace detail {
+SceneObject* ConstructingOwner() { return tlConstructingOwner; }
+}  // namespace detail
+
+SceneObject::SceneObject(std::string name, IdSpace space) : Object(space) { set_name(std::move(name)); }
+
+SceneObject::~SceneObject() {
+  // Children first, then components (the transform last), as they were built.
+  children_.clear();
+  while (!components_.empty()) components_.pop_back();
+}
+
+std::unique_ptr<Component> SceneObject::Construct(Component* (*factory)()) {
+  SceneObject* previous = tlConstructingOwner;
+  tlConstructingOwner = this;
+  std::unique_ptr<Component> c;
+  try {
+    c.reset(factory());
+  } catch (...) {
+    tlConstructingOwner = previous;
+    throw;
+  }
+  tlConstructingOwner = previous;
+  c->factory_ = factory;
+  Lifecycle::StampType(*c);
+  return c;
+}
+
+SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Scene* scene, SceneObject* parent) {
+  SceneObject* o = object.get();
+  o->components_.push_back(o->Construct(&SceneObject::Make<Transform>));
+  o->transform_ = static_cast<Transform*>(o->components_.back().get());
+  Lifecycle::StampType(*o);
+  if (parent) {
+    o->parent_ = parent;
+    o->scene_ = parent->scene_;
+    o->detached_ = parent->detached_;
+    o->activeInHierarchy_ = parent->activeInHierarchy_ && o->activeSelf_;
+    parent->children_.push_back(std::move(object));
+  } else {
+    o->scene_ = scene;
+    o->activeInHierarchy_ = o->activeSelf_;
+    scene->roots_.push_back(std::move(object));
+  }
+  return o;
+}
+
+SceneObject* SceneObject::Create(std::string name) { return CreateIn(Engine::Current().ActiveScene(), std::move(name)); }
+
+SceneObject* SceneObject::CreateIn(Scene& scene, std::string name) {
+  MainThread::Assert("SceneObject::Create");
+  if (!scene.isLoaded()) throw InvalidOperationException("The scene '" + scene.name() + "' is not loaded.");
+  return Attach(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), IdSpace::Scene)), &scene, nullptr);
+}
+
+SceneObject* SceneObject::Create(std::string name, Transform& parent) {
+  MainThread::Assert("SceneObject::Create");
+  SceneObject& p = parent.sceneObject();
+  if (p.IsDestroyed()) detail::ThrowDestroyed(*p.Control());
+  const IdSpace space = p.detached_ ? IdSpace::Asset : IdSpace::Scene;
+  return Attach(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), space)), nullptr, &p);
+}
+
+std::shared_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+  std::shared_ptr<SceneObject> root(new SceneObject(std::move(name), IdSpace::Asset));
+  root->detached_ = true;
+  root->components_.push_back(root->Construct(&SceneObject::Make<Transform>));
+  root->transform_ = static_cast<Transform*>(root->components_.back().get());
+  Lifecycle::StampType(*root);
+  return root;
+}
+
+void SceneObject::set_layer(int layer) {
+  if (layer < 0 || layer > 31) {
+    throw ArgumentOutOfRangeException("A layer must be between 0 and 31.", "layer");
+  }
+  layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+  MainThread::Assert("SceneObject::SetActive");
+  if (IsDestroyed()) detail::ThrowDestroyed(*Control());
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Lifecycle::Refresh(*this);
+}
+
+bool SceneObject::IsKeptAcrossLoads() const { return scene_ && scene_->IsKeptAcrossLoads(); }
+
+void SceneObject::KeepAcrossLoads() {
+  if (IsDestroyed()) detail::ThrowDestroyed(*Control());
+  SceneObject* root = this;
+  while (root->parent_) root = root->parent_;
+  if (root->detached_ || !root->scene_) return;
+  Engine::Current().KeptAcrossLoadsScene().MoveRootHere(*root);
+}
+
+Component* SceneObject::AddComponentWith(Component* (*factory)(), bool isTransform) {
+  MainThread::Assert("AddComponent");
+  if (IsDestroyed() || Lifecycle::IsDestroying(*this)) detail::ThrowDestroyed(*Control());
+  std::unique_ptr<Component> c = Construct(factory);
+  Component* raw = c.get();
+  if (isTransform) {
+    // A new kind of transform replaces the plain one in place.
+    auto* replacement = static_cast<Transform*>(raw);
+    replacement->CopyPoseFrom(*transform_);
+    std::unique_ptr<Component> old = std::move(components_[0]);
+    components_[0] = std::move(c);
+    transform_ = replacement;
+    Lifecycle::StampType(*old);
+    old->Control()->destroyed = true;
+    Engine::Current().graveyard_.push_back(std::move(old));
+    return raw;
+  }
+  Behaviour* b = raw->isBehaviour_ ? static_cast<Behaviour*>(raw) : nullptr;
+  if (b) b->callbacks_ = b->OverriddenCallbacks();
+  components_.push_back(std::move(c));
+  if (b && activeInHierarchy_) Lifecycle::Awaken(*b);
+  return raw;
+}
+
+void SceneObject::ForEachObject(const std::function<void(SceneObject&)>& visit) {
+  Engine* e = Engine::TryCurrent();
+  if (!e) return;
+  auto walk = [&](const Scene& scene) {
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
+      scene.roots_[i]->ForEachInSubtree([&](SceneObject& o) {
+        if (!o.IsDestroyed()) visit(o);
+      });
+    }
+  };
+  for (const auto& scene : e->scenes_) walk(*scene);
+  walk(*e->kept_);
+}
+
+SceneObject* SceneObject::FindByName(std::string_view name) {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy_ && o.name() == name) found = &o;
+  });
+  return found;
+}
+
+SceneObject* SceneObject::FindByTag(std::string_view tag) {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+  });
+  return found;
+}
+
+void SceneObject::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& out) {
+  out.clear();
+  ForEachObject([&](SceneObject& o) {
+    if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+  });
+}
+
+}  // namespace tv::platform
