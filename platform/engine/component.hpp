@@ -29,6 +29,8 @@ constexpr EngineCallbacks operator|(EngineCallbacks a, EngineCallbacks b) {
 constexpr bool HasFlag(EngineCallbacks set, EngineCallbacks flag) { return (uint8_t(set) & uint8_t(flag)) != 0; }
 
 class Component : public Object {
+  TV_REFLECTABLE(Component);
+
  public:
   // Components are created only through SceneObject::AddComponent.
   SceneObject& sceneObject() const { return *owner_; }
@@ -65,6 +67,8 @@ class Component : public Object {
 };
 
 class Behaviour : public Component {
+  TV_REFLECTABLE(Behaviour);
+
  public:
   bool enabled() const { return enabled_; }
   // Calls OnEnable/OnDisable only while the object is active in hierarchy;

@@ -11,6 +11,8 @@
 namespace tv::platform {
 
 class DataObject : public Object {
+  TV_REFLECTABLE(DataObject);
+
  public:
   // A new run-time instance, kept in the engine's object heap until destroyed
   // or swept as unused. OnEnable runs before this returns.
@@ -22,6 +24,10 @@ class DataObject : public Object {
     Adopt(instance);
     return AssetRef<T>(std::move(instance));
   }
+
+  // A new run-time instance of a registered concrete data-object type, by type
+  // (the data-object factory); InvalidCastException for a type that is not one.
+  static AssetRef<DataObject> CreateInstance(const TypeInfo& type);
 
   bool IsEnabled() const { return enabled_; }
 
@@ -40,6 +46,7 @@ class DataObject : public Object {
  private:
   friend class Lifecycle;
   friend class Instantiation;
+  friend class SceneBuilder;
   static void Adopt(const std::shared_ptr<DataObject>& instance);
   bool enabled_ = false;
   // How to make another of the same run-time type (for clones).

@@ -11,6 +11,8 @@ namespace tv::platform {
 namespace {
 Engine* gCurrent = nullptr;
 }
+// Resources, scenes, the project file and the field copier (resources_install.cpp).
+void InstallResourceServices(Engine& engine);
 
 const char* ToString(Phase phase) noexcept {
   switch (phase) {
@@ -66,6 +68,7 @@ Engine::Engine(EngineConfig config)
   destroyQueue_.reserve(64);
   graveyard_.reserve(64);
   gCurrent = this;
+  InstallResourceServices(*this);
 }
 
 Engine::~Engine() {

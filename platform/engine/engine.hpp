@@ -53,6 +53,10 @@ namespace tv::platform {
 
 class Object;
 class Behaviour;
+class Scenes;
+class Resources;
+class ResourceSource;
+struct ProjectSettings;
 class SceneObject;
 
 enum class Phase : uint8_t {
@@ -92,7 +96,9 @@ struct EngineConfig {
   // Seconds of real time after an unsaved preference write at which the engine saves.
   double prefsAutosaveDelay = 1.0;
   DeviceConfig device;
-  // Later libraries add their settings here (resource sources, input script, SDK sims).
+  // Resource sources layered over resourceRoot, later ones winning (tests: in-memory files).
+  std::vector<std::shared_ptr<ResourceSource>> extraSources;
+  // Later libraries add their settings here (input script, SDK sims).
 };
 
 // A subsystem the engine owns and tells about the application's life. Later
@@ -161,8 +167,12 @@ class Engine {
   void StartOperation(std::shared_ptr<AsyncOperation> operation) { routines_.StartOperation(std::move(operation)); }
   PrefStore& Prefs() { return *prefs_; }
   DeviceServices& Device() { return *device_; }
-  // Slots of later libraries: Scenes& GetScenes(); Resources& GetResources();
-  // InputSim& Input(); SdkSims& Sdks(); HttpFake* Http().
+  // Scene loading and the resource store (platform/engine/scenes.hpp, resources.hpp),
+  // and the project file read at Boot (platform/engine/project_settings.hpp).
+  Scenes& GetScenes();
+  Resources& GetResources();
+  const ProjectSettings& Project();
+  // Slots of later libraries: InputSim& Input(); SdkSims& Sdks(); HttpFake* Http().
 
   // Hooks of later libraries in a phase (input, animation, canvas, render,
   // fixed-step physics, end of frame). Called in registration order after the

@@ -3,6 +3,7 @@
 #include "platform/core/main_thread.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/lifecycle.hpp"
+#include "platform/engine/reflected_factory.hpp"
 #include "platform/engine/static_state.hpp"
 
 namespace tv::platform {
@@ -69,6 +70,7 @@ class Instantiation {
     if (!original.factory_) {
       throw NotSupportedException("Cannot clone a data object of type '" + original.TypeName() + "'.");
     }
+    detail::FactoryTypeScope factoryType(typeid(original));
     std::shared_ptr<DataObject> clone(original.factory_());
     clone->factory_ = original.factory_;
     clone->set_name(original.name() + "(Clone)");
@@ -95,6 +97,7 @@ class Instantiation {
       if (!c.factory_) {
         throw NotSupportedException("Cannot clone a component of type '" + c.TypeName() + "'.");
       }
+      detail::FactoryTypeScope factoryType(typeid(c));
       std::unique_ptr<Component> made = o->Construct(c.factory_);
       made->hideFlags = c.hideFlags;
       if (i == 0) {

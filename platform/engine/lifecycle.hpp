@@ -12,6 +12,9 @@
 namespace tv::platform {
 
 class Lifecycle {
+  // Builds loaded hierarchies quietly and wakes them per the scene-load rule.
+  friend class SceneBuilder;
+
  public:
   // Runs one hook; an exception is reported with the object and goes no further.
   template <class F>

@@ -16,6 +16,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 
 namespace tv::platform {
 
@@ -54,6 +55,8 @@ std::string SimpleTypeName(const std::type_info& type);
 
 // An object is its own log context: log lines about it carry its text form.
 class Object : public LogContext {
+  TV_REFLECTABLE(Object);
+
  public:
   ~Object() override;
   Object(const Object&) = delete;
@@ -206,6 +209,15 @@ template <class T>
 void Destroy(const AssetRef<T>& r) { Destroy(static_cast<Object*>(r.get())); }
 template <class T>
 void DestroyNow(const AssetRef<T>& r) { DestroyNow(static_cast<Object*>(r.get())); }
+
+// Authored-field codecs of the handles (platform/engine/field_traits_engine.hpp).
+// Declared here so every user of a handle agrees that they exist.
+template <class T>
+struct FieldTraits;
+template <class T>
+struct FieldTraits<Ref<T>>;
+template <class T>
+struct FieldTraits<AssetRef<T>>;
 
 }  // namespace tv::platform
 

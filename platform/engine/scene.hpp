@@ -42,6 +42,7 @@ class Scene {
   friend class Lifecycle;
   friend class Transform;
   friend class Instantiation;
+  friend class SceneBuilder;
   Scene(std::string name, int32_t handle, bool kept);
 
   std::string name_;

@@ -18,6 +18,8 @@ namespace tv::platform {
 class Scene;
 
 class SceneObject final : public Object {
+  TV_REFLECTABLE(SceneObject);
+
  public:
   ~SceneObject() override;
 
@@ -64,6 +66,9 @@ class SceneObject final : public Object {
   // and children.
   template <class T>
   T* AddComponent();
+  // The same by registered type (the scene loader's way); InvalidCastException
+  // for a type that is not a concrete component.
+  Component* AddComponent(const TypeInfo& type);
 
   std::size_t componentCount() const { return components_.size(); }
   Component* GetComponentAt(std::size_t index) const { return components_.at(index).get(); }
@@ -107,6 +112,7 @@ class SceneObject final : public Object {
   friend class Scene;
   friend class Engine;
   friend class Instantiation;
+  friend class SceneBuilder;
 
   SceneObject(std::string name, IdSpace space);
   Component* AddComponentWith(Component* (*factory)(), bool isTransform);

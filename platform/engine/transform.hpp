@@ -18,6 +18,8 @@ class Scene;
 class SceneObject;
 
 class Transform : public Component {
+  TV_REFLECTABLE(Transform);
+
  public:
   // Local pose, relative to the parent.
   Vector3 localPosition() const { return localPosition_; }

@@ -1,6 +1,4 @@
 // The boxed value a routine may yield (waits one frame).
 #pragma once
 
-namespace tv::platform {
-struct Boxed {};
-}  // namespace tv::platform
+#include "platform/core/reflect/boxed.hpp"

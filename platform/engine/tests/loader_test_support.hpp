@@ -1,0 +1,164 @@
+// Shared pieces of the scene, resource and cloning tests: an engine whose
+// resources are an in-memory source, and registered test types with authored
+// fields of every kind the loader handles.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/log_capture.hpp"
+#include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/authored_event.hpp"
+#include "platform/engine/data_object.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/field_traits_engine.hpp"
+#include "platform/engine/resources.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/engine/scenes.hpp"
+#include "platform/engine/serialisation_callbacks.hpp"
+#include "platform/engine/tests/engine_test_support.hpp"
+#include "platform/engine/text_asset.hpp"
+#include "platform/testing/expect_throw.hpp"
+
+namespace tv::platform::testing {
+
+// A behaviour with authored fields of each kind, and a journal of its hooks
+// ("<object>.<hook>").
+class Gadget : public Behaviour {
+  TV_REFLECTABLE(Gadget);
+
+ public:
+  int count = 0;
+  float speed = 1.f;
+  std::string label;
+  Vector3 offset;
+  Color tint;
+  Ref<SceneObject> target;
+  Ref<Gadget> peer;
+  Ref<Transform> anchor;
+  std::vector<Ref<SceneObject>> list;
+  AssetRef<TextAsset> text;
+  AssetRef<SceneObject> spawn;
+  AuthoredEvent onClick;
+  int ticks = 0;  // run-time only
+  std::vector<std::string> calls;
+
+  void Ping() { calls.push_back("Ping"); }
+  void Say(std::string what) { calls.push_back("Say " + what); }
+
+ protected:
+  void OnCreate() override { Note("OnCreate"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnStart() override { Note("OnStart"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) const { Journal().push_back(sceneObject().name() + "." + hook); }
+};
+
+// Keeps a derived form of its authored list, rebuilt after each load.
+class Tally : public Behaviour, public ISerialisationCallbacks {
+  TV_REFLECTABLE(Tally);
+
+ public:
+  std::vector<int> values;
+  int total = 0;  // derived
+  int saves = 0;
+  void OnBeforeSave() override { ++saves; }
+  void OnAfterLoad() override {
+    total = 0;
+    for (int v : values) total += v;
+    Journal().push_back("Tally.OnAfterLoad");
+  }
+};
+
+// A table with rows that point at each other and back at their table.
+class Row;
+class Table : public DataObject, public ISerialisationCallbacks {
+  TV_REFLECTABLE(Table);
+
+ public:
+  std::vector<AssetRef<Row>> rows;
+  std::string title;
+  std::size_t indexed = 0;  // derived
+  void OnBeforeSave() override {}
+  void OnAfterLoad() override {
+    indexed = rows.size();
+    Journal().push_back("Table.OnAfterLoad");
+  }
+
+ protected:
+  void OnEnable() override { Journal().push_back(name() + ".OnEnable"); }
+  void OnDisable() override { Journal().push_back(name() + ".OnDisable"); }
+};
+
+class Row : public DataObject {
+  TV_REFLECTABLE(Row);
+
+ public:
+  int value = 0;
+  AssetRef<Table> table;
+  AssetRef<Row> next;
+
+ protected:
+  void OnEnable() override { Journal().push_back(name() + ".OnEnable"); }
+};
+
+void RegisterLoaderTestTypes();
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  LoaderTest() {
+    Journal().clear();
+    RegisterLoaderTestTypes();
+  }
+  ~LoaderTest() override {
+    engine.reset();
+    Journal().clear();
+  }
+
+  std::vector<std::string> Take() {
+    auto lines = std::move(Journal());
+    Journal().clear();
+    return lines;
+  }
+  void Frame(double dt = 1.0 / 60) { engine->Step(dt); }
+  void Add(std::string path, std::string content) { files->Add(std::move(path), std::move(content)); }
+  Resources& Store() { return engine->GetResources(); }
+  Scenes& SceneList() { return engine->GetScenes(); }
+  std::vector<LogEntry> Exceptions() const {
+    std::vector<LogEntry> out;
+    for (auto& e : log->Entries()) {
+      if (e.isException) out.push_back(e);
+    }
+    return out;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (auto& e : log->Entries()) {
+      if (e.type == LogType::Error) out.push_back(e.text);
+    }
+    return out;
+  }
+
+  std::shared_ptr<MemorySource> files = std::make_shared<MemorySource>();
+  ScopedLogCapture log;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>(Config(files));
+
+  static EngineConfig Config(std::shared_ptr<MemorySource> source) {
+    EngineConfig c;
+    c.workerThreads = 1;
+    c.extraSources.push_back(std::move(source));
+    return c;
+  }
+};
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+}  // namespace tv::platform::testing
