@@ -1,8 +1,11 @@
 #include "framework/register_types.hpp"
 
+#include "framework/device/application_configuration.hpp"
+#include "framework/device/haptic_feedback.hpp"
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
+#include "framework/save/base64_string.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
@@ -11,6 +14,12 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
+  const platform::TypeInfo& haptics = r.Add<HapticFeedback>();
+  r.AddEnum<HapticFeedback::ImpactStyle>(haptics);
+  r.AddEnum<HapticFeedback::NotificationType>(haptics);
+  const platform::TypeInfo& configuration = r.Add<ApplicationConfiguration>();
+  r.AddEnum<ApplicationConfiguration::Platform>(configuration);
+  r.Add<Base64String>();
 }
 
 }  // namespace tv::framework
