@@ -1,0 +1,100 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/save/aes_helper.hpp"
+#include "framework/save/base64_string.hpp"
+#include "framework/save/filename_helper.hpp"
+#include "platform/core/codec/aes.hpp"
+#include "platform/core/codec/base64.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/testing/expect_throw.hpp"
+
+namespace tv::framework::testing {
+namespace {
+
+using platform::Bytes;
+
+const Bytes kKey128{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f};
+const Bytes kKey256 = [] {
+  Bytes key;
+  for (int i = 0; i < 32; ++i) key.push_back(static_cast<std::uint8_t>(i));
+  return key;
+}();
+const Bytes kVector{0x0f, 0x0e, 0x0d, 0x0c, 0x0b, 0x0a, 0x09, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x00};
+constexpr const char* kPlain = "Grüße, Tarvolin!";
+
+TEST(Base64String, KeepsTextAsGivenAndChecksItOnlyWhenDecoded) {
+  const Bytes bytes{0x00, 0xff, 0x10, 0x80};
+  const Base64String fromBytes = Base64String::FromBytes(bytes);
+  EXPECT_EQ(fromBytes.ToString(), "AP8QgA==");
+  EXPECT_EQ(fromBytes.ToBytes(), bytes);
+  EXPECT_EQ(Base64String::FromString("AP8QgA==").ToBytes(), bytes);
+
+  const Base64String malformed = Base64String::FromString("not base64!");
+  EXPECT_EQ(malformed.ToString(), "not base64!");
+  EXPECT_THROW(malformed.ToBytes(), FormatException);
+
+  const Base64String none;
+  EXPECT_FALSE(none.text.has_value());
+  EXPECT_EQ(none.ToString(), "");
+  EXPECT_THROW_KIND_MSG(none.ToBytes(), ArgumentNullException, "Value cannot be null. (Parameter 's')");
+}
+
+TEST(AesHelper, EncryptsUtf8TextInCbcModeWithPkcs7Padding) {
+  // Ciphertexts as another AES-CBC implementation gives them for the same key and vector.
+  const Base64String short128 = AesHelper::EncryptStringToBase64(kPlain, kKey128, kVector);
+  EXPECT_EQ(short128.ToString(), "5QPIZrPiXIv6Gy6jWCMEDFmsnVKq9Xi8cBhlOSScZe4=");
+  EXPECT_EQ(AesHelper::EncryptStringToBase64(kPlain, kKey256, kVector).ToString(),
+            "rnq1uPbz406+vYW+q0CCYeLA4krnwVDsJwxfQSLfWKs=");
+  EXPECT_EQ(AesHelper::DecryptStringFromBase64(short128, kKey128, kVector), kPlain);
+
+  const Bytes encrypted = AesHelper::EncryptStringToBytes("x", kKey128, kVector);
+  EXPECT_EQ(encrypted.size(), 16u);
+  EXPECT_EQ(AesHelper::DecryptStringFromBytes(encrypted, kKey128, kVector), "x");
+}
+
+TEST(AesHelper, ADecryptedByteOrderMarkChoosesTheEncodingAndIsDropped) {
+  const Bytes utf8 = platform::AesCbcEncrypt(platform::AsBytes("\xEF\xBB\xBFhi"), kKey128, kVector);
+  EXPECT_EQ(AesHelper::DecryptStringFromBytes(utf8, kKey128, kVector), "hi");
+  const Bytes utf16 = platform::AesCbcEncrypt(Bytes{0xFF, 0xFE, 'h', 0, 'i', 0}, kKey128, kVector);
+  EXPECT_EQ(AesHelper::DecryptStringFromBytes(utf16, kKey128, kVector), "hi");
+}
+
+TEST(AesHelper, MissingArgumentsAreNamedAndBadKeysAreTheCiphersErrors) {
+  const Bytes none;
+  const Bytes encrypted = AesHelper::EncryptStringToBytes(kPlain, kKey128, kVector);
+  EXPECT_THROW_KIND_MSG(AesHelper::EncryptStringToBytes("", kKey128, kVector), ArgumentNullException,
+                        "Value cannot be null. (Parameter 'plainText')");
+  EXPECT_THROW_KIND_MSG(AesHelper::EncryptStringToBytes(kPlain, none, kVector), ArgumentNullException,
+                        "Value cannot be null. (Parameter 'key')");
+  EXPECT_THROW_KIND_MSG(AesHelper::EncryptStringToBytes(kPlain, kKey128, none), ArgumentNullException,
+                        "Value cannot be null. (Parameter 'initialisationVector')");
+  EXPECT_THROW_KIND_MSG(AesHelper::DecryptStringFromBytes(none, kKey128, kVector), ArgumentNullException,
+                        "Value cannot be null. (Parameter 'encryptedBytes')");
+  EXPECT_THROW_KIND_MSG(AesHelper::DecryptStringFromBytes(encrypted, none, kVector), ArgumentNullException,
+                        "Value cannot be null. (Parameter 'key')");
+  EXPECT_THROW_KIND_MSG(AesHelper::DecryptStringFromBase64(Base64String(""), kKey128, kVector),
+                        ArgumentNullException, "Value cannot be null. (Parameter 'encryptedBytes')");
+
+  const Bytes key15(kKey128.begin(), kKey128.end() - 1);
+  EXPECT_THROW_KIND_MSG(AesHelper::EncryptStringToBytes(kPlain, key15, kVector), CryptographicException,
+                        "Specified key is not a valid size for this algorithm.");
+  EXPECT_THROW_KIND_MSG(AesHelper::EncryptStringToBytes(kPlain, kKey128, key15), CryptographicException,
+                        "Specified initialization vector (IV) does not match the block size for this algorithm.");
+  EXPECT_THROW_KIND_MSG(AesHelper::DecryptStringFromBytes(encrypted, kKey256, kVector), CryptographicException,
+                        "Padding is invalid and cannot be removed.");
+  EXPECT_THROW_KIND_MSG(AesHelper::DecryptStringFromBytes(Bytes(5, 1), kKey128, kVector), CryptographicException,
+                        "The input data is not a complete block.");
+}
+
+TEST(FilenameHelper, FileUrlsEscapeEachComponentWithSpacesAsPercent20) {
+  const std::vector<std::string> path{"data", "My Files", "a.png"};
+  EXPECT_EQ(FilenameHelper::GetFileUrl(path), "file:///data/My%20Files/a.png");
+  const std::vector<std::string> doubled{"", "data", "", "x+y #1", "Ä"};
+  EXPECT_EQ(FilenameHelper::GetFileUrl(doubled), "file:///data/x%2By%20%231/%C3%84");
+}
+
+}  // namespace
+}  // namespace tv::framework::testing
