@@ -2,9 +2,9 @@
 //
 // Strings and numbers give their plain text (their key text), framework
 // objects "[SimpleTypeName]", never an address or a compiler's type name. A
-// type supplies its text by a member `ToString()`, by a member
-// `SimpleTypeName()`, or by specialising DebugStringFormatter<T> when it
-// cannot carry members.
+// type supplies its text by a member `SimpleTypeName()` (which wins over the
+// engine's object text), by a member `ToString()`, or by specialising
+// DebugStringFormatter<T> when it cannot carry members.
 #pragma once
 
 #include <concepts>
@@ -61,10 +61,11 @@ struct DebugStringFormatter {
     } else if constexpr (std::is_pointer_v<T> || PointerLike<T>) {
       if (!value) return "null";
       return DebugString(*value);
+    } else if constexpr (HasSimpleTypeName<T>) {
+      // Before ToString: framework objects also carry the engine's object text.
+      return "[" + std::string(std::string_view(value.SimpleTypeName())) + "]";
     } else if constexpr (HasToString<T>) {
       return std::string(value.ToString());
-    } else if constexpr (HasSimpleTypeName<T>) {
-      return "[" + std::string(std::string_view(value.SimpleTypeName())) + "]";
     } else {
       // Numbers, enumerations (by number until names come from reflection)
       // and whatever has a key text of its own.

@@ -5,6 +5,8 @@
 #include "framework/logging/debug_log_type.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "framework/logging/debug_logging_configuration.hpp"
+#include "framework/managers/base_manager.hpp"
+#include "framework/notifications/notification.hpp"
 #include "framework/save/base64_string.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -14,6 +16,11 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
+  r.Add<IInitialiser>();
+  r.Add<IManaged<>>();
+  r.Add<INotification>();
+  r.Add<BaseNotification>();
+  r.Add<INotificationListener>();
   const platform::TypeInfo& haptics = r.Add<HapticFeedback>();
   r.AddEnum<HapticFeedback::ImpactStyle>(haptics);
   r.AddEnum<HapticFeedback::NotificationType>(haptics);

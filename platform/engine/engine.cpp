@@ -128,6 +128,18 @@ void Engine::RunPhaseHooks(Phase phase) {
 
 // ---- the frame -----------------------------------------------------------------
 
+template <void (Behaviour::*Hook)()>
+void Engine::RunPass(HookList& list) {
+  list.Run([this](Behaviour* b) {
+    if (!b->started_) return;  // joined after the last start flush: from the next frame
+    try {
+      (b->*Hook)();
+    } catch (...) {
+      ReportException(std::current_exception(), b);
+    }
+  });
+}
+
 void Engine::AdvanceRealClocks(double seconds) {
   times_.realTime += seconds;
   clock_.Advance(seconds);
@@ -180,14 +192,7 @@ void Engine::Step(double dt) {
   StartFlush();
 
   phase_ = Phase::PerFrame;
-  tickList_.Run([this](Behaviour* b) {
-    if (!b->started_) return;  // joined after the last start flush: from the next frame
-    try {
-      b->Tick();
-    } catch (...) {
-      ReportException(std::current_exception(), b);
-    }
-  });
+  RunPass<&Behaviour::Tick>(tickList_);
   RunPhaseHooks(Phase::PerFrame);
 
   phase_ = Phase::Routines;
@@ -198,14 +203,7 @@ void Engine::Step(double dt) {
   RunPhaseHooks(Phase::AnimationMedia);
 
   phase_ = Phase::Late;
-  lateList_.Run([this](Behaviour* b) {
-    if (!b->started_) return;  // joined after the last start flush: from the next frame
-    try {
-      b->LateTick();
-    } catch (...) {
-      ReportException(std::current_exception(), b);
-    }
-  });
+  RunPass<&Behaviour::LateTick>(lateList_);
   RunPhaseHooks(Phase::Late);
 
   phase_ = Phase::CanvasUpdate;
@@ -230,14 +228,7 @@ void Engine::FixedSteps() {
     times_.inFixedStep = true;
     times_.fixedTime += fixed;
     StartFlush();
-    fixedList_.Run([this](Behaviour* b) {
-      if (!b->started_) return;
-      try {
-        b->FixedTick();
-      } catch (...) {
-        ReportException(std::current_exception(), b);
-      }
-    });
+    RunPass<&Behaviour::FixedTick>(fixedList_);
     RunPhaseHooks(Phase::Fixed);
     routines_.RunFixedPoint();
     fixedAccumulator_ -= fixed;
@@ -285,18 +276,18 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::FreeGraveyard() {
-  // Freeing may run destructors that queue nothing further; loop anyway.
+  // A destructor may hand back more (an object it held); loop until all is gone.
   while (!graveyard_.empty() || !heapGraveyard_.empty() || !closedScenes_.empty()) {
-    auto objects = std::move(graveyard_);
-    auto heap = std::move(heapGraveyard_);
-    auto scenes = std::move(closedScenes_);
-    graveyard_.clear();
-    heapGraveyard_.clear();
-    closedScenes_.clear();
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::shared_ptr<Object>> heap;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    objects.swap(graveyard_);
+    heap.swap(heapGraveyard_);
+    scenes.swap(closedScenes_);
     objects.clear();
     heap.clear();
     scenes.clear();
-    if (graveyard_.capacity() < objects.capacity()) graveyard_.swap(objects);
+    if (graveyard_.empty()) graveyard_.swap(objects);  // keep the buffer: no allocation next time
   }
 }
 
@@ -395,6 +386,8 @@ void Engine::Quit() {
   ProcessDestroyQueue();
   routines_.Clear();
   FreeGraveyard();
+  // Writes made by destruction hooks would otherwise die with the process.
+  if (prefs_->HasUnsavedChanges()) prefs_->Save();
   quit_ = true;
 }
 
@@ -443,10 +436,18 @@ void Engine::ReleaseEverything() {
 
 // ---- scenes -------------------------------------------------------------------------
 
-Scene& Engine::CreateScene(std::string name) {
+Scene& Engine::CreateScene(std::string name, bool awake) {
   MainThread::Assert("Engine::CreateScene");
   scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), nextSceneHandle_++, false)));
+  scenes_.back()->awake_ = awake;
   return *scenes_.back();
+}
+
+void Engine::WakeScene(Scene& scene) {
+  MainThread::Assert("Engine::WakeScene");
+  if (scene.awake_ || !scene.loaded_) return;
+  scene.awake_ = true;
+  for (std::size_t i = 0; i < scene.roots_.size(); ++i) Lifecycle::Refresh(*scene.roots_[i]);
 }
 
 Scene& Engine::ActiveScene() {

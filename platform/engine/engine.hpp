@@ -195,8 +195,12 @@ class Engine {
   }
 
   // ---- scenes (the scene library builds loading on these) ----
-  // A new empty scene, appended to the loaded scenes.
-  Scene& CreateScene(std::string name);
+  // A new empty scene, appended to the loaded scenes. An asleep scene (for the
+  // loader) wakes nothing until WakeScene.
+  Scene& CreateScene(std::string name, bool awake = true);
+  // Wakes an asleep scene: activation (creation, then enable) for every active
+  // object, roots in order, depth-first.
+  void WakeScene(Scene& scene);
   // The active scene; created as "Untitled" when there is none yet.
   Scene& ActiveScene();
   Scene* TryActiveScene() const { return active_; }
@@ -227,6 +231,8 @@ class Engine {
   friend class Scene;
 
   void RunPhaseHooks(Phase phase);
+  template <void (Behaviour::*Hook)()>
+  void RunPass(HookList& list);
   void StartFlush();
   void FixedSteps();
   void EndOfFrame();

@@ -23,7 +23,7 @@ void SetFieldCopier(FieldCopier copier) { Copier() = std::move(copier); }
 class Instantiation {
  public:
   static SceneObject* Clone(const SceneObject& original, Transform* parent, bool keepWorld, const Vector3* position,
-                            const Quaternion* rotation) {
+                            const Quaternion* rotation, Scene* intoScene = nullptr) {
     MainThread::Assert("Instantiate");
     if (original.IsDestroyed()) detail::ThrowDestroyed(*original.Control());
     if (parent && parent->IsDestroyed()) detail::ThrowDestroyed(*parent->Control());
@@ -40,7 +40,7 @@ class Instantiation {
     clone->activeSelf_ = false;  // built and filled inactive
 
     // Place it.
-    Scene* scene = target ? target->scene_ : &Engine::Current().ActiveScene();
+    Scene* scene = target ? target->scene_ : intoScene ? intoScene : &Engine::Current().ActiveScene();
     clone->parent_ = target;
     (target ? target->children_ : scene->roots_).push_back(std::move(root));
     clone->ForEachInSubtree([&](SceneObject& o) {
@@ -129,6 +129,11 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
 
 SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
   return Instantiation::Clone(original, parent, false, &position, &rotation);
+}
+
+SceneObject* InstantiateIn(const SceneObject& original, Scene& scene) {
+  if (!scene.isLoaded()) throw InvalidOperationException("The scene '" + scene.name() + "' is not loaded.");
+  return Instantiation::Clone(original, nullptr, false, nullptr, nullptr, &scene);
 }
 
 Component* InstantiateComponent(const Component& original, Transform* parent, bool worldPositionStays) {

@@ -43,6 +43,8 @@ void SetFieldCopier(FieldCopier copier);
 // the original's world pose, else its local pose is taken relative to the parent.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
 SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+// A root of the given scene (the loader's form for template instances).
+SceneObject* InstantiateIn(const SceneObject& original, Scene& scene);
 
 // Clones the component's object and returns the matching component of the clone.
 Component* InstantiateComponent(const Component& original, Transform* parent, bool worldPositionStays);

@@ -76,7 +76,7 @@ void Lifecycle::SetFlags(SceneObject& o, bool parentActive) {
 }
 
 void Lifecycle::Refresh(SceneObject& o) {
-  const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : (o.scene_ != nullptr);
+  const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : (o.scene_ && o.scene_->awake_);
   const bool now = parentActive && o.activeSelf_ && !o.destroying_;
   if (now == o.activeInHierarchy_) return;
   SetFlags(o, parentActive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/errors.hpp"
+#include "platform/engine/lifecycle.hpp"
 #include "platform/engine/scene_object.hpp"
 
 namespace tv::platform {
@@ -35,6 +36,7 @@ void Scene::MoveRootHere(SceneObject& root) {
   from.erase(it);
   roots_.push_back(std::move(owned));
   root.ForEachInSubtree([this](SceneObject& o) { o.scene_ = this; });
+  Lifecycle::Refresh(root);
 }
 
 }  // namespace tv::platform

@@ -26,6 +26,9 @@ class Scene {
   // False once the scene has been closed (its roots destroyed, removed from the engine).
   bool isLoaded() const { return loaded_; }
   bool IsKeptAcrossLoads() const { return kept_; }
+  // A scene being built (by the loader) is asleep: its objects are not active
+  // in hierarchy, so adding components runs no hook. Engine::WakeScene ends it.
+  bool IsAwake() const { return awake_; }
 
   std::size_t rootCount() const { return roots_.size(); }
   SceneObject* GetRoot(std::size_t index) const { return roots_.at(index).get(); }
@@ -33,7 +36,8 @@ class Scene {
   void GetRootObjects(std::vector<SceneObject*>& out) const;
   std::vector<SceneObject*> GetRootObjects() const;
 
-  // Moves a root object (of any scene) to the end of this scene's roots.
+  // Moves a root object (of any scene) to the end of this scene's roots; its
+  // activity follows this scene's.
   void MoveRootHere(SceneObject& root);
 
  private:
@@ -49,6 +53,7 @@ class Scene {
   int32_t handle_;
   bool kept_;
   bool loaded_ = true;
+  bool awake_ = true;
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -55,7 +55,7 @@ SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Scene* sce
     parent->children_.push_back(std::move(object));
   } else {
     o->scene_ = scene;
-    o->activeInHierarchy_ = o->activeSelf_;
+    o->activeInHierarchy_ = o->activeSelf_ && scene->awake_;
     scene->roots_.push_back(std::move(object));
   }
   return o;

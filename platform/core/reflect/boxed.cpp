@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/registry.hpp"
 
@@ -152,7 +154,11 @@ Json Boxed::ToJson() const {
     if (type_->enumInfo->IsSigned()) return static_cast<std::int64_t>(raw);
     return raw;
   }
-  if (type_->valueCodec != nullptr) return type_->valueCodec->write(ptr_.get(), CodecContext::Empty());
+  if (type_->valueCodec != nullptr) {
+    Json out;
+    type_->valueCodec->write(ptr_.get(), out, CodecContext::Empty());
+    return out;
+  }
   throw NotSupportedException("Type '" + type_->FullName() + "' has no JSON form.");
 }
 
@@ -181,6 +187,9 @@ Boxed Boxed::FromJson(const Json& in, const TypeInfo& type) {
   type.valueCodec->read(in, b.get(), CodecContext::Empty());
   return b;
 }
+
+void FieldTraits<Boxed>::Read(const Json& in, Boxed& out, CodecContext&) { out = Boxed::FromJson(in); }
+void FieldTraits<Boxed>::Write(const Boxed& value, Json& out, CodecContext&) { out = value.ToJson(); }
 
 bool operator==(const Boxed& a, const Boxed& b) {
   if (a.type_ != b.type_) return false;

@@ -38,6 +38,11 @@ template <class T>
 concept ExplicitBoxable = !ImplicitBoxable<T> && !CharPointer<T> && !std::is_same_v<T, Boxed> &&
                           !std::is_same_v<T, std::nullptr_t> && !std::is_array_v<T> && !std::is_function_v<T>;
 
+template <class T>
+void DeleteAs(void* p) {
+  delete static_cast<T*>(p);
+}
+
 [[noreturn]] void ThrowInvalidCast();
 [[noreturn]] void ThrowNullUnbox();
 // ArgumentException "Object of type 'X' cannot be converted to type 'Y'."
@@ -112,7 +117,9 @@ class Boxed {
   static Boxed FromValue(T&& value) {
     Boxed b;
     b.type_ = &TypeOf<U>();
-    b.ptr_ = std::make_shared<U>(std::forward<T>(value));
+    // One control-block kind for every value type keeps the shared_ptr machinery out of
+    // each boxed type's instantiations.
+    b.ptr_ = std::shared_ptr<void>(static_cast<void*>(new U(std::forward<T>(value))), &detail::DeleteAs<U>);
     return b;
   }
 
@@ -123,8 +130,8 @@ class Boxed {
 // A field of type Boxed (an `object` field): untyped JSON, see Boxed::FromJson.
 template <>
 struct FieldTraits<Boxed> {
-  static void Read(const Json& in, Boxed& out, CodecContext&) { out = Boxed::FromJson(in); }
-  static Json Write(const Boxed& value, CodecContext&) { return value.ToJson(); }
+  static void Read(const Json& in, Boxed& out, CodecContext&);
+  static void Write(const Boxed& value, Json& out, CodecContext&);
   static void Copy(const Boxed& from, Boxed& to, CodecContext&) { to = from; }
 };
 

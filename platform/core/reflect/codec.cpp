@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/registry.hpp"
 
@@ -71,15 +73,24 @@ float ReadSingle(const Json& in) {
   return static_cast<float>(d);
 }
 
-Json WriteSingle(float value) {
-  if (!std::isfinite(value)) return static_cast<double>(value);
+void WriteSingle(float value, Json& out) {
+  if (!std::isfinite(value)) {
+    out = static_cast<double>(value);
+    return;
+  }
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   double shortest = 0;
   std::from_chars(buffer, end, shortest);
   (void)ec;
-  return shortest;
+  out = shortest;
 }
+
+void WriteDouble(double value, Json& out) { out = value; }
+void WriteBool(bool value, Json& out) { out = value; }
+void WriteString(const std::string& value, Json& out) { out = value; }
+bool IsNull(const Json& in) { return in.is_null(); }
+void SetNull(Json& out) { out = nullptr; }
 
 namespace {
 
@@ -112,10 +123,36 @@ void ReadBytes(const Json& in, std::uint8_t* out, std::size_t count, std::string
   for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(ReadUnsigned(in[i], 255, typeName));
 }
 
-Json WriteFloats(const float* values, std::size_t count) {
-  Json out = Json::array();
-  for (std::size_t i = 0; i < count; ++i) out.push_back(WriteSingle(values[i]));
-  return out;
+void ReadArray(const Json& in, void* array, const ArrayOps& ops, CodecContext& ctx) {
+  if (!in.is_array()) ThrowKind(in, "an array", "System.Collections.Generic.List`1");
+  ops.resize(array, in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) ops.readAt(in[i], array, i, ctx);
+}
+
+void WriteArray(const void* array, std::size_t count, const ArrayOps& ops, Json& out, CodecContext& ctx) {
+  out = Json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    Json item;
+    ops.writeAt(array, i, item, ctx);
+    out.push_back(std::move(item));
+  }
+}
+
+void WriteSigned(std::int64_t value, Json& out) { out = value; }
+void WriteUnsigned(std::uint64_t value, Json& out) { out = value; }
+
+void WriteFloats(const float* values, std::size_t count, Json& out) {
+  out = Json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    Json item;
+    WriteSingle(values[i], item);
+    out.push_back(std::move(item));
+  }
+}
+
+void WriteInts(const std::int32_t* values, std::size_t count, Json& out) {
+  out = Json::array();
+  for (std::size_t i = 0; i < count; ++i) out.push_back(values[i]);
 }
 
 void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw) {
@@ -140,21 +177,24 @@ void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw) {
   ThrowKind(in, "a member name or an integer", info.Name());
 }
 
-Json WriteEnum(const EnumInfo& info, std::uint64_t raw) {
+void WriteEnum(const EnumInfo& info, std::uint64_t raw, Json& out) {
   // Member names (and flag lists) read back through Parse; other values stay numbers.
-  const std::string text = info.ToString(raw);
-  const std::string number = info.FormatNumber(raw);
-  if (text != number) return text;
-  if (info.IsSigned()) return static_cast<std::int64_t>(info.Normalise(raw));
-  return info.Normalise(raw);
+  std::string text = info.ToString(raw);
+  if (text != info.FormatNumber(raw)) {
+    out = std::move(text);
+  } else if (info.IsSigned()) {
+    out = static_cast<std::int64_t>(info.Normalise(raw));
+  } else {
+    out = info.Normalise(raw);
+  }
 }
 
 void ReadStruct(const std::type_info& type, const Json& in, void* value, CodecContext& ctx) {
   ReadFieldsJson(RuntimeTypeOf(type), value, in, ctx);
 }
 
-Json WriteStruct(const std::type_info& type, const void* value, CodecContext& ctx) {
-  return WriteFieldsJson(RuntimeTypeOf(type), value, ctx);
+void WriteStruct(const std::type_info& type, const void* value, Json& out, CodecContext& ctx) {
+  out = WriteFieldsJson(RuntimeTypeOf(type), value, ctx);
 }
 
 void CopyStruct(const std::type_info& type, const void* from, void* to, CodecContext& ctx) {
@@ -162,6 +202,31 @@ void CopyStruct(const std::type_info& type, const void* from, void* to, CodecCon
 }
 
 }  // namespace codec
+
+void FieldTraits<bool>::Read(const Json& in, bool& out, CodecContext&) {
+  if (!in.is_boolean()) codec::ThrowKind(in, "a boolean", "System.Boolean");
+  out = in.get<bool>();
+}
+void FieldTraits<bool>::Write(const bool& value, Json& out, CodecContext&) { out = value; }
+
+void FieldTraits<float>::Read(const Json& in, float& out, CodecContext&) { out = codec::ReadSingle(in); }
+void FieldTraits<float>::Write(const float& value, Json& out, CodecContext&) { codec::WriteSingle(value, out); }
+
+void FieldTraits<double>::Read(const Json& in, double& out, CodecContext&) {
+  out = codec::ReadDouble(in, "System.Double");
+}
+void FieldTraits<double>::Write(const double& value, Json& out, CodecContext&) { out = value; }
+
+void FieldTraits<Decimal>::Read(const Json& in, Decimal& out, CodecContext&) {
+  out.value = codec::ReadDouble(in, "System.Decimal");
+}
+void FieldTraits<Decimal>::Write(const Decimal& value, Json& out, CodecContext&) { out = value.value; }
+
+void FieldTraits<std::string>::Read(const Json& in, std::string& out, CodecContext&) {
+  if (!in.is_string()) codec::ThrowKind(in, "a string", "System.String");
+  out = in.get_ref<const std::string&>();
+}
+void FieldTraits<std::string>::Write(const std::string& value, Json& out, CodecContext&) { out = value; }
 
 void FieldTraits<Bounds>::Read(const Json& in, Bounds& out, CodecContext& ctx) {
   if (!in.is_object()) codec::ThrowKind(in, "an object", "Platform.Bounds");
@@ -176,11 +241,10 @@ void FieldTraits<Bounds>::Read(const Json& in, Bounds& out, CodecContext& ctx) {
   }
 }
 
-Json FieldTraits<Bounds>::Write(const Bounds& value, CodecContext& ctx) {
-  Json out = Json::object();
-  out["center"] = FieldTraits<Vector3>::Write(value.center, ctx);
-  out["extents"] = FieldTraits<Vector3>::Write(value.extents, ctx);
-  return out;
+void FieldTraits<Bounds>::Write(const Bounds& value, Json& out, CodecContext& ctx) {
+  out = Json::object();
+  FieldTraits<Vector3>::Write(value.center, out["center"], ctx);
+  FieldTraits<Vector3>::Write(value.extents, out["extents"], ctx);
 }
 
 }  // namespace tv::platform

@@ -8,9 +8,12 @@
 //
 //   template <> struct FieldTraits<Handle> {
 //     static void Read(const Json& in, Handle& out, CodecContext& ctx);
-//     static Json Write(const Handle& value, CodecContext& ctx);
+//     static void Write(const Handle& value, Json& out, CodecContext& ctx);
 //     static void Copy(const Handle& from, Handle& to, CodecContext& ctx);
 //   };
+//
+// Only JSON's forward declaration is needed here, so files that merely describe types do
+// not parse the JSON library; code that reads or builds JSON includes reflect/json.hpp.
 //
 // Read throws JsonException for a wrong JSON kind or an out-of-range value; the field
 // layer adds the field's name to the message.
@@ -30,7 +33,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/maths/bounds.hpp"
 #include "platform/core/maths/color.hpp"
@@ -59,17 +62,22 @@ class CodecContext {
 // Codec over a value of one type (the value's address).
 struct ValueCodec {
   void (*read)(const Json& in, void* value, CodecContext& ctx) = nullptr;
-  Json (*write)(const void* value, CodecContext& ctx) = nullptr;
+  void (*write)(const void* value, Json& out, CodecContext& ctx) = nullptr;
   void (*copy)(const void* from, void* to, CodecContext& ctx) = nullptr;
   explicit operator bool() const { return read != nullptr; }
 };
 
-// Codec over one field of an object (the address of the field's declaring type).
+// Codec of one field of an object; `object` is the address of the field's declaring type.
+// Use it through FieldInfo::ReadJson / WriteJson / Copy.
 struct FieldCodec {
+  // A data member: where it lies in its declaring object, and its type's codec.
+  void* (*address)(void* object) = nullptr;
+  const ValueCodec* value = nullptr;
+  // A property: through its accessors.
   void (*read)(void* object, const Json& in, CodecContext& ctx) = nullptr;
-  Json (*write)(const void* object, CodecContext& ctx) = nullptr;
+  void (*write)(const void* object, Json& out, CodecContext& ctx) = nullptr;
   void (*copy)(const void* fromObject, void* toObject, CodecContext& ctx) = nullptr;
-  explicit operator bool() const { return read != nullptr; }
+  explicit operator bool() const { return value != nullptr || read != nullptr; }
 };
 
 // Primary template: no codec. Specialisations define Read, Write and Copy.
@@ -114,20 +122,37 @@ std::uint64_t ReadUnsigned(const Json& in, std::uint64_t max, std::string_view t
 double ReadDouble(const Json& in, std::string_view typeName);
 float ReadSingle(const Json& in);
 // Writes a float by its shortest text so "0.1f" is stored as 0.1, not 0.10000000149011612.
-Json WriteSingle(float value);
+void WriteSingle(float value, Json& out);
+void WriteDouble(double value, Json& out);
+void WriteBool(bool value, Json& out);
+void WriteString(const std::string& value, Json& out);
+bool IsNull(const Json& in);
+void SetNull(Json& out);
 
 // A JSON array of exactly `count` numbers into floats / 32-bit integers / bytes.
 void ReadFloats(const Json& in, float* out, std::size_t count, std::string_view typeName);
 void ReadInts(const Json& in, std::int32_t* out, std::size_t count, std::string_view typeName);
 void ReadBytes(const Json& in, std::uint8_t* out, std::size_t count, std::string_view typeName);
-Json WriteFloats(const float* values, std::size_t count);
+void WriteFloats(const float* values, std::size_t count, Json& out);
+void WriteInts(const std::int32_t* values, std::size_t count, Json& out);
+void WriteSigned(std::int64_t value, Json& out);
+void WriteUnsigned(std::uint64_t value, Json& out);
+
+// Arrays through per-element functions, so the JSON walking stays out of line.
+struct ArrayOps {
+  void (*resize)(void* array, std::size_t count);
+  void (*readAt)(const Json& item, void* array, std::size_t index, CodecContext& ctx);
+  void (*writeAt)(const void* array, std::size_t index, Json& out, CodecContext& ctx);
+};
+void ReadArray(const Json& in, void* array, const ArrayOps& ops, CodecContext& ctx);
+void WriteArray(const void* array, std::size_t count, const ArrayOps& ops, Json& out, CodecContext& ctx);
 
 void ReadEnum(const Json& in, const EnumInfo& info, std::uint64_t& raw);
-Json WriteEnum(const EnumInfo& info, std::uint64_t raw);
+void WriteEnum(const EnumInfo& info, std::uint64_t raw, Json& out);
 
 // Field-by-field codecs of a reflected struct, through its registry entry.
 void ReadStruct(const std::type_info& type, const Json& in, void* value, CodecContext& ctx);
-Json WriteStruct(const std::type_info& type, const void* value, CodecContext& ctx);
+void WriteStruct(const std::type_info& type, const void* value, Json& out, CodecContext& ctx);
 void CopyStruct(const std::type_info& type, const void* from, void* to, CodecContext& ctx);
 
 template <class T>
@@ -144,13 +169,11 @@ constexpr std::string_view IntegerTypeName() {
 
 }  // namespace codec
 
+// The built-in kinds (defined in codec.cpp to keep the JSON templates out of every user).
 template <>
 struct FieldTraits<bool> : CopyByAssignment<bool> {
-  static void Read(const Json& in, bool& out, CodecContext&) {
-    if (!in.is_boolean()) codec::ThrowKind(in, "a boolean", "System.Boolean");
-    out = in.get<bool>();
-  }
-  static Json Write(const bool& value, CodecContext&) { return value; }
+  static void Read(const Json& in, bool& out, CodecContext&);
+  static void Write(const bool& value, Json& out, CodecContext&);
 };
 
 template <class T>
@@ -159,44 +182,45 @@ template <class T>
            !std::is_same_v<T, char8_t>)
 struct FieldTraits<T> : CopyByAssignment<T> {
   static void Read(const Json& in, T& out, CodecContext&) {
+    using Sized = detail::SizedInt<T>;
     if constexpr (std::is_signed_v<T>) {
       out = static_cast<T>(codec::ReadSigned(in, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
-                                             codec::IntegerTypeName<SizedInt>()));
+                                             codec::IntegerTypeName<Sized>()));
     } else {
-      out = static_cast<T>(codec::ReadUnsigned(in, std::numeric_limits<T>::max(), codec::IntegerTypeName<SizedInt>()));
+      out = static_cast<T>(codec::ReadUnsigned(in, std::numeric_limits<T>::max(), codec::IntegerTypeName<Sized>()));
     }
   }
-  static Json Write(const T& value, CodecContext&) { return value; }
-
- private:
-  using SizedInt = detail::SizedInt<T>;
+  static void Write(const T& value, Json& out, CodecContext&) {
+    if constexpr (std::is_signed_v<T>) {
+      codec::WriteSigned(value, out);
+    } else {
+      codec::WriteUnsigned(value, out);
+    }
+  }
 };
 
 template <>
 struct FieldTraits<float> : CopyByAssignment<float> {
-  static void Read(const Json& in, float& out, CodecContext&) { out = codec::ReadSingle(in); }
-  static Json Write(const float& value, CodecContext&) { return codec::WriteSingle(value); }
+  static void Read(const Json& in, float& out, CodecContext&);
+  static void Write(const float& value, Json& out, CodecContext&);
 };
 
 template <>
 struct FieldTraits<double> : CopyByAssignment<double> {
-  static void Read(const Json& in, double& out, CodecContext&) { out = codec::ReadDouble(in, "System.Double"); }
-  static Json Write(const double& value, CodecContext&) { return value; }
+  static void Read(const Json& in, double& out, CodecContext&);
+  static void Write(const double& value, Json& out, CodecContext&);
 };
 
 template <>
 struct FieldTraits<Decimal> : CopyByAssignment<Decimal> {
-  static void Read(const Json& in, Decimal& out, CodecContext&) { out.value = codec::ReadDouble(in, "System.Decimal"); }
-  static Json Write(const Decimal& value, CodecContext&) { return value.value; }
+  static void Read(const Json& in, Decimal& out, CodecContext&);
+  static void Write(const Decimal& value, Json& out, CodecContext&);
 };
 
 template <>
 struct FieldTraits<std::string> : CopyByAssignment<std::string> {
-  static void Read(const Json& in, std::string& out, CodecContext&) {
-    if (!in.is_string()) codec::ThrowKind(in, "a string", "System.String");
-    out = in.get_ref<const std::string&>();
-  }
-  static Json Write(const std::string& value, CodecContext&) { return value; }
+  static void Read(const Json& in, std::string& out, CodecContext&);
+  static void Write(const std::string& value, Json& out, CodecContext&);
 };
 
 // Enumerations: a member name (or comma list, or number in a string) or an integer;
@@ -208,28 +232,23 @@ struct FieldTraits<E> : CopyByAssignment<E> {
     codec::ReadEnum(in, EnumInfoOf<E>(), raw);
     out = EnumFromRaw<E>(raw);
   }
-  static Json Write(const E& value, CodecContext&) { return codec::WriteEnum(EnumInfoOf<E>(), EnumToRaw(value)); }
+  static void Write(const E& value, Json& out, CodecContext&) {
+    codec::WriteEnum(EnumInfoOf<E>(), EnumToRaw(value), out);
+  }
 };
 
 template <HasFieldTraits T, class A>
 struct FieldTraits<std::vector<T, A>> {
-  static void Read(const Json& in, std::vector<T, A>& out, CodecContext& ctx) {
-    if (!in.is_array()) codec::ThrowKind(in, "an array", "System.Collections.Generic.List`1");
-    std::vector<T, A> result;
-    result.reserve(in.size());
-    for (const auto& item : in) {
-      T value{};
-      FieldTraits<T>::Read(item, value, ctx);
-      result.push_back(std::move(value));
-    }
+  using V = std::vector<T, A>;
+  static void Read(const Json& in, V& out, CodecContext& ctx) {
+    V result;
+    codec::ReadArray(in, &result, kOps, ctx);
     out = std::move(result);
   }
-  static Json Write(const std::vector<T, A>& value, CodecContext& ctx) {
-    Json out = Json::array();
-    for (std::size_t i = 0; i < value.size(); ++i) out.push_back(FieldTraits<T>::Write(static_cast<const T&>(value[i]), ctx));
-    return out;
+  static void Write(const V& value, Json& out, CodecContext& ctx) {
+    codec::WriteArray(&value, value.size(), kOps, out, ctx);
   }
-  static void Copy(const std::vector<T, A>& from, std::vector<T, A>& to, CodecContext& ctx) {
+  static void Copy(const V& from, V& to, CodecContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
       to = from;
     } else {
@@ -238,13 +257,30 @@ struct FieldTraits<std::vector<T, A>> {
       for (std::size_t i = 0; i < from.size(); ++i) FieldTraits<T>::Copy(from[i], to[i], ctx);
     }
   }
+
+ private:
+  static constexpr codec::ArrayOps kOps{
+      [](void* v, std::size_t n) { static_cast<V*>(v)->resize(n); },
+      [](const Json& item, void* v, std::size_t i, CodecContext& ctx) {
+        if constexpr (std::is_same_v<T, bool>) {
+          bool b = false;
+          FieldTraits<bool>::Read(item, b, ctx);
+          (*static_cast<V*>(v))[i] = b;
+        } else {
+          FieldTraits<T>::Read(item, (*static_cast<V*>(v))[i], ctx);
+        }
+      },
+      [](const void* v, std::size_t i, Json& out, CodecContext& ctx) {
+        FieldTraits<T>::Write(static_cast<const T&>((*static_cast<const V*>(v))[i]), out, ctx);
+      },
+  };
 };
 
 // Null for an absent value.
 template <HasFieldTraits T>
 struct FieldTraits<std::optional<T>> {
   static void Read(const Json& in, std::optional<T>& out, CodecContext& ctx) {
-    if (in.is_null()) {
+    if (codec::IsNull(in)) {
       out.reset();
       return;
     }
@@ -252,8 +288,12 @@ struct FieldTraits<std::optional<T>> {
     FieldTraits<T>::Read(in, value, ctx);
     out = std::move(value);
   }
-  static Json Write(const std::optional<T>& value, CodecContext& ctx) {
-    return value ? FieldTraits<T>::Write(*value, ctx) : Json(nullptr);
+  static void Write(const std::optional<T>& value, Json& out, CodecContext& ctx) {
+    if (value) {
+      FieldTraits<T>::Write(*value, out, ctx);
+    } else {
+      codec::SetNull(out);
+    }
   }
   static void Copy(const std::optional<T>& from, std::optional<T>& to, CodecContext& ctx) {
     if (!from) {
@@ -270,7 +310,7 @@ template <class T>
   requires(std::is_class_v<T> && detail::DescribeAccess<T>::kDescribable)
 struct FieldTraits<T> {
   static void Read(const Json& in, T& out, CodecContext& ctx) { codec::ReadStruct(typeid(T), in, &out, ctx); }
-  static Json Write(const T& value, CodecContext& ctx) { return codec::WriteStruct(typeid(T), &value, ctx); }
+  static void Write(const T& value, Json& out, CodecContext& ctx) { codec::WriteStruct(typeid(T), &value, out, ctx); }
   static void Copy(const T& from, T& to, CodecContext& ctx) { codec::CopyStruct(typeid(T), &from, &to, ctx); }
 };
 
@@ -287,10 +327,10 @@ struct FieldTraits<T> {
       codec::ReadFloats(in, v, N, name);                                                          \
       std::memcpy(static_cast<void*>(&out), v, sizeof v);                                         \
     }                                                                                             \
-    static Json Write(const T& value, CodecContext&) {                                            \
+    static void Write(const T& value, Json& out, CodecContext&) {                                 \
       float v[N];                                                                                 \
       std::memcpy(v, static_cast<const void*>(&value), sizeof v);                                 \
-      return codec::WriteFloats(v, N);                                                            \
+      codec::WriteFloats(v, N, out);                                                              \
     }                                                                                             \
   };
 TV_FLOAT_ARRAY_TRAITS_(Vector2, 2, "Platform.Vector2")
@@ -309,7 +349,10 @@ struct FieldTraits<Vector2Int> : CopyByAssignment<Vector2Int> {
     codec::ReadInts(in, v, 2, "Platform.Vector2Int");
     out = Vector2Int(v[0], v[1]);
   }
-  static Json Write(const Vector2Int& value, CodecContext&) { return Json::array({value.x, value.y}); }
+  static void Write(const Vector2Int& value, Json& out, CodecContext&) {
+    const std::int32_t v[2] = {value.x, value.y};
+    codec::WriteInts(v, 2, out);
+  }
 };
 
 template <>
@@ -319,7 +362,10 @@ struct FieldTraits<Vector3Int> : CopyByAssignment<Vector3Int> {
     codec::ReadInts(in, v, 3, "Platform.Vector3Int");
     out = Vector3Int(v[0], v[1], v[2]);
   }
-  static Json Write(const Vector3Int& value, CodecContext&) { return Json::array({value.x, value.y, value.z}); }
+  static void Write(const Vector3Int& value, Json& out, CodecContext&) {
+    const std::int32_t v[3] = {value.x, value.y, value.z};
+    codec::WriteInts(v, 3, out);
+  }
 };
 
 template <>
@@ -329,21 +375,24 @@ struct FieldTraits<Color32> : CopyByAssignment<Color32> {
     codec::ReadBytes(in, v, 4, "Platform.Color32");
     out = Color32(v[0], v[1], v[2], v[3]);
   }
-  static Json Write(const Color32& value, CodecContext&) { return Json::array({value.r, value.g, value.b, value.a}); }
+  static void Write(const Color32& value, Json& out, CodecContext&) {
+    const std::int32_t v[4] = {value.r, value.g, value.b, value.a};
+    codec::WriteInts(v, 4, out);
+  }
 };
 
 template <>
 struct FieldTraits<Bounds> : CopyByAssignment<Bounds> {
   static void Read(const Json& in, Bounds& out, CodecContext& ctx);
-  static Json Write(const Bounds& value, CodecContext& ctx);
+  static void Write(const Bounds& value, Json& out, CodecContext& ctx);
 };
 
 template <HasFieldTraits T>
 const ValueCodec& ValueCodecOf() {
   static const ValueCodec codec{
       [](const Json& in, void* value, CodecContext& ctx) { FieldTraits<T>::Read(in, *static_cast<T*>(value), ctx); },
-      [](const void* value, CodecContext& ctx) -> Json {
-        return FieldTraits<T>::Write(*static_cast<const T*>(value), ctx);
+      [](const void* value, Json& out, CodecContext& ctx) {
+        FieldTraits<T>::Write(*static_cast<const T*>(value), out, ctx);
       },
       [](const void* from, void* to, CodecContext& ctx) {
         FieldTraits<T>::Copy(*static_cast<const T*>(from), *static_cast<T*>(to), ctx);
@@ -351,5 +400,18 @@ const ValueCodec& ValueCodecOf() {
   };
   return codec;
 }
+
+extern template const ValueCodec& ValueCodecOf<bool>();
+extern template const ValueCodec& ValueCodecOf<std::int8_t>();
+extern template const ValueCodec& ValueCodecOf<std::uint8_t>();
+extern template const ValueCodec& ValueCodecOf<std::int16_t>();
+extern template const ValueCodec& ValueCodecOf<std::uint16_t>();
+extern template const ValueCodec& ValueCodecOf<std::int32_t>();
+extern template const ValueCodec& ValueCodecOf<std::uint32_t>();
+extern template const ValueCodec& ValueCodecOf<std::int64_t>();
+extern template const ValueCodec& ValueCodecOf<std::uint64_t>();
+extern template const ValueCodec& ValueCodecOf<float>();
+extern template const ValueCodec& ValueCodecOf<double>();
+extern template const ValueCodec& ValueCodecOf<std::string>();
 
 }  // namespace tv::platform

@@ -153,6 +153,33 @@ M ConvertArg(const Boxed& b) {
   return ArgConv<M>::Pass(s);
 }
 
+// Box and assign of a value of type M in place (field get/set).
+template <class M>
+struct ValueOps {
+  static Boxed Box(const void* value) { return BoxLvalue<M>(*static_cast<const M*>(value)); }
+  static void Assign(void* value, const Boxed& b) { *static_cast<M*>(value) = ConvertArg<M>(b); }
+};
+
+// The built-in kinds are instantiated once, in core (reflect/instances.cpp).
+#define TV_REFLECT_BUILTIN_KINDS_(X) \
+  X(bool)                            \
+  X(std::int8_t)                     \
+  X(std::uint8_t)                    \
+  X(std::int16_t)                    \
+  X(std::uint16_t)                   \
+  X(std::int32_t)                    \
+  X(std::uint32_t)                   \
+  X(std::int64_t)                    \
+  X(std::uint64_t)                   \
+  X(float)                           \
+  X(double)                          \
+  X(std::string)
+#define TV_REFLECT_EXTERN_(T)                               \
+  extern template struct ValueOps<T>;                        \
+  extern template const TypeInfo* ResolveType<T>(bool);
+TV_REFLECT_BUILTIN_KINDS_(TV_REFLECT_EXTERN_)
+#undef TV_REFLECT_EXTERN_
+
 template <class R, class... A, class Call, std::size_t... I>
 R CallWithImpl([[maybe_unused]] std::span<const Boxed> args, Call& call, std::index_sequence<I...>) {
   std::tuple<typename ArgConv<A>::Stored...> stored{ArgConv<A>::Get(args[I])...};

@@ -37,14 +37,14 @@ std::string_view SimpleTypeName(std::string_view written) {
 }
 
 const TypeInfo* LookupType(TypeCache& cache, const std::type_info& type, const GenericInstance* instance,
-                           const CppTypeOps& (*ops)(), bool mustFind) {
+                           bool mustFind) {
   TypeRegistry& registry = TypeRegistry::Instance();
   const std::uint64_t generation = registry.generation();
   if (cache.generation.load(std::memory_order_acquire) == generation) {
     if (const TypeInfo* t = cache.type.load(std::memory_order_acquire)) return t;
   }
   const TypeInfo* t = registry.Find(type);
-  if (t == nullptr && instance != nullptr) t = registry.BindGenericInstance(type, *instance, ops(), mustFind);
+  if (t == nullptr && instance != nullptr) t = registry.BindGenericInstance(type, *instance, instance->ops(), mustFind);
   if (t != nullptr) {
     cache.type.store(t, std::memory_order_release);
     cache.generation.store(generation, std::memory_order_release);

@@ -1,8 +1,8 @@
 // The process-wide type registry. Registration is explicit and ordered: each library has
 // register_types.cpp with `void RegisterTypes(TypeRegistry&)` listing its types in
 // declaration order, and the executables and test mains call the libraries' functions in
-// dependency order. That order is the "module load order, declaration order" of the
-// registration-order queries below. No self-registering statics.
+// dependency order. That order (library by library, declaration order within each) is the
+// order the queries below report. No self-registering statics.
 //
 // Registration runs on one thread (start-up); lookups are safe from any thread.
 #pragma once
@@ -53,9 +53,9 @@ class ClosedGeneric {
       C* p = detail::CallWith<C*, Args...>(args, [closed](auto&&... xs) {
         return new C(*closed, std::forward<decltype(xs)>(xs)...);
       });
-      return OwnedPtr(p, [](void* q) { delete static_cast<C*>(q); });
+      return OwnedPtr(p, &detail::DeleteAs<C>);
     };
-    type_.ctors.push_back(std::move(c));
+    detail::AddCtor(type_, std::move(c));
     return *this;
   }
   template <class C>
@@ -65,12 +65,12 @@ class ClosedGeneric {
   }
   ClosedGeneric& AddCtor(ConstructorInfo ctor) {
     ctor.declaringType = &type_;
-    type_.ctors.push_back(std::move(ctor));
+    detail::AddCtor(type_, std::move(ctor));
     return *this;
   }
   ClosedGeneric& AddMethod(MethodInfo method) {
     method.declaringType = &type_;
-    type_.methods.push_back(std::move(method));
+    detail::AddMethod(type_, std::move(method));
     return *this;
   }
 
@@ -172,7 +172,7 @@ class TypeRegistry {
 
  private:
   friend const TypeInfo* detail::LookupType(detail::TypeCache&, const std::type_info&, const detail::GenericInstance*,
-                                            const detail::CppTypeOps& (*)(), bool);
+                                            bool);
   template <class T>
   friend class TypeBuilder;
 

@@ -6,8 +6,13 @@
 //    public:
 //     TileController() = default;
 //     explicit TileController(int count);
+//     int NextTile() override;
 //     void RecycleTile();
+//     float Speed() const;
+//     void SetSpeed(float s);
+//     static int CurrentFanLevel();
 //     std::vector<int> tileCount;
+//     float speedMultiplier = 1;
 //    private:
 //     int currentSpeedLevel = 0;
 //   };
@@ -25,14 +30,15 @@
 //     TV_CTOR(int)
 //   TV_TYPE_END
 //
-//   // register_types.cpp
-//   void RegisterTypes(TypeRegistry& r) { r.Add<TileController>(); /* declaration order */ }
+//   // register_types.cpp (base and interface before the type, in declaration order)
+//   void RegisterTypes(TypeRegistry& r) { r.Add<ITileSource>(); r.Add<TileController>(); }
 //
 // Type options (in TV_TYPE's trailing arguments): TV_INTERFACES(...), TV_CALLBACKS(...),
 // TV_ABSTRACT, TV_STRUCT (value type), TV_INTERFACE (the type is an interface),
 // TV_EXECUTION_ORDER(n), TV_NESTED_IN(Outer), TV_NAME("List`1"), TV_ATTR(...).
 // Member options: TV_PRIVATE, TV_PROTECTED, TV_INTERNAL, TV_RUNTIME, TV_STORED_NAMES(...),
 // TV_ATTR(...). A Base of `void` means no base. Abstract C++ classes are abstract anyway.
+// Private fields are authored unless marked TV_RUNTIME; properties and statics never are.
 #pragma once
 
 #include <string>
@@ -168,21 +174,18 @@ class TypeBuilder {
     f.authored = !runtime;
     f.isStatic = isStatic;
     f.canWrite = writable;
-    f.get = [](const void* o) -> Boxed { return detail::BoxLvalue<M>(FieldRef<MP>(const_cast<void*>(o))); };
+    void* (*address)(void*) = &FieldAddress<MP>;
     if constexpr (writable) {
-      f.set = [](void* o, const Boxed& v) { FieldRef<MP>(o) = detail::ConvertArg<M>(v); };
+      detail::BindFieldAccess(f, address, &detail::ValueOps<M>::Box, &detail::ValueOps<M>::Assign);
+    } else {
+      detail::BindFieldAccess(f, address, &detail::ValueOps<M>::Box, nullptr);
     }
     if constexpr (HasFieldTraits<M> && writable) {
-      f.codec.read = [](void* o, const Json& in, CodecContext& ctx) { FieldTraits<M>::Read(in, FieldRef<MP>(o), ctx); };
-      f.codec.write = [](const void* o, CodecContext& ctx) -> Json {
-        return FieldTraits<M>::Write(FieldRef<MP>(const_cast<void*>(o)), ctx);
-      };
-      f.codec.copy = [](const void* from, void* to, CodecContext& ctx) {
-        FieldTraits<M>::Copy(FieldRef<MP>(const_cast<void*>(from)), FieldRef<MP>(to), ctx);
-      };
+      f.codec.address = address;
+      f.codec.value = &ValueCodecOf<M>();
     }
     (detail::ApplyMemberOption(f, opts), ...);
-    info_.fields.push_back(std::move(f));
+    detail::AddField(info_, std::move(f));
   }
 
   // Getter: member function of no arguments (any constness) or static function.
@@ -201,19 +204,19 @@ class TypeBuilder {
     f.isProperty = true;
     f.isStatic = G::kStatic;
     f.canWrite = hasSetter;
-    f.get = [](const void* o) -> Boxed {
+    f.get = +[](const void* o) -> Boxed {
       return detail::BoxResult<typename G::Ret>(Get<Getter>(const_cast<void*>(o)));
     };
     if constexpr (hasSetter) {
-      f.set = [](void* o, const Boxed& v) { Set<Setter>(o, v); };
+      f.set = +[](void* o, const Boxed& v) { Set<Setter>(o, v); };
       if constexpr (HasFieldTraits<M> && std::is_default_constructible_v<M>) {
         f.codec.read = [](void* o, const Json& in, CodecContext& ctx) {
           M value{};
           FieldTraits<M>::Read(in, value, ctx);
           SetValue<Setter>(o, std::move(value));
         };
-        f.codec.write = [](const void* o, CodecContext& ctx) -> Json {
-          return FieldTraits<M>::Write(Get<Getter>(const_cast<void*>(o)), ctx);
+        f.codec.write = [](const void* o, Json& out, CodecContext& ctx) {
+          FieldTraits<M>::Write(Get<Getter>(const_cast<void*>(o)), out, ctx);
         };
         f.codec.copy = [](const void* from, void* to, CodecContext& ctx) {
           M source = Get<Getter>(const_cast<void*>(from));
@@ -224,7 +227,7 @@ class TypeBuilder {
       }
     }
     (detail::ApplyMemberOption(f, opts), ...);
-    info_.fields.push_back(std::move(f));
+    detail::AddField(info_, std::move(f));
   }
 
   template <auto F, class... Opts>
@@ -238,7 +241,7 @@ class TypeBuilder {
     m.returnType = Thunk::Return();
     m.invoke = &Thunk::Call;
     (detail::ApplyMemberOption(m, opts), ...);
-    info_.methods.push_back(std::move(m));
+    detail::AddMethod(info_, std::move(m));
   }
 
   template <Visibility V, class... Args>
@@ -248,22 +251,22 @@ class TypeBuilder {
     c.declaringType = &info_;
     c.visibility = V;
     c.params = {detail::ArgConv<Args>::Info()...};
-    c.create = [](std::span<const Boxed> args) -> OwnedPtr {
+    c.create = +[](std::span<const Boxed> args) -> OwnedPtr {
       detail::CheckArgCount(args, sizeof...(Args));
       T* p = detail::CallWith<T*, Args...>(args, [](auto&&... xs) { return new T(std::forward<decltype(xs)>(xs)...); });
       return OwnedPtr(p, [](void* q) { delete static_cast<T*>(q); });
     };
-    info_.ctors.push_back(std::move(c));
+    detail::AddCtor(info_, std::move(c));
   }
 
  private:
   template <auto MP>
-  static auto& FieldRef(void* o) {
+  static void* FieldAddress(void* o) {
     if constexpr (std::is_member_object_pointer_v<decltype(MP)>) {
-      return static_cast<T*>(o)->*MP;
+      return const_cast<void*>(static_cast<const void*>(&(static_cast<T*>(o)->*MP)));
     } else {
       (void)o;
-      return *MP;
+      return const_cast<void*>(static_cast<const void*>(MP));
     }
   }
 
@@ -401,7 +404,7 @@ const TypeInfo& TypeRegistry::Add() {
   std::lock_guard lock(mutex_);
   if (const TypeInfo* t = Find(typeid(T))) return *t;
   BeginDescribe(typeid(T));
-  auto info = std::make_unique<TypeInfo>();
+  auto info = detail::NewTypeInfo();
   try {
     TypeBuilder<T> builder(*this, *info);
     detail::DescribeAccess<T>::Run(builder);

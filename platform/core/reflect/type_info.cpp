@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/boxed.hpp"
 #include "platform/core/reflect/invoke.hpp"
@@ -58,6 +60,44 @@ const Json* FindKey(const Json& in, const FieldInfo& f) {
 
 }  // namespace
 
+FieldInfo::FieldInfo() = default;
+FieldInfo::FieldInfo(const FieldInfo&) = default;
+FieldInfo::FieldInfo(FieldInfo&&) noexcept = default;
+FieldInfo& FieldInfo::operator=(const FieldInfo&) = default;
+FieldInfo& FieldInfo::operator=(FieldInfo&&) noexcept = default;
+FieldInfo::~FieldInfo() = default;
+MethodInfo::MethodInfo() = default;
+MethodInfo::MethodInfo(const MethodInfo&) = default;
+MethodInfo::MethodInfo(MethodInfo&&) noexcept = default;
+MethodInfo& MethodInfo::operator=(const MethodInfo&) = default;
+MethodInfo& MethodInfo::operator=(MethodInfo&&) noexcept = default;
+MethodInfo::~MethodInfo() = default;
+ConstructorInfo::ConstructorInfo() = default;
+ConstructorInfo::ConstructorInfo(const ConstructorInfo&) = default;
+ConstructorInfo::ConstructorInfo(ConstructorInfo&&) noexcept = default;
+ConstructorInfo& ConstructorInfo::operator=(const ConstructorInfo&) = default;
+ConstructorInfo& ConstructorInfo::operator=(ConstructorInfo&&) noexcept = default;
+ConstructorInfo::~ConstructorInfo() = default;
+TypeInfo::TypeInfo() = default;
+TypeInfo::~TypeInfo() = default;
+
+namespace detail {
+
+std::unique_ptr<TypeInfo> NewTypeInfo() { return std::make_unique<TypeInfo>(); }
+void AddField(TypeInfo& type, FieldInfo&& field) { type.fields.push_back(std::move(field)); }
+void AddMethod(TypeInfo& type, MethodInfo&& method) { type.methods.push_back(std::move(method)); }
+void AddCtor(TypeInfo& type, ConstructorInfo&& ctor) { type.ctors.push_back(std::move(ctor)); }
+
+void BindFieldAccess(FieldInfo& field, void* (*address)(void*), Boxed (*box)(const void*),
+                     void (*assign)(void*, const Boxed&)) {
+  field.get = [address, box](const void* object) { return box(address(const_cast<void*>(object))); };
+  if (assign != nullptr) {
+    field.set = [address, assign](void* object, const Boxed& value) { assign(address(object), value); };
+  }
+}
+
+}  // namespace detail
+
 const TypeInfo* LazyType::get() const {
   const TypeInfo* t = cached_.load(std::memory_order_acquire);
   if (t != nullptr || resolver_ == nullptr) return t;
@@ -94,21 +134,36 @@ void FieldInfo::SetValue(void* object, const Boxed& value) const {
 }
 
 void FieldInfo::ReadJson(void* object, const Json& in, CodecContext& ctx) const {
-  if (!codec.read) throw NotSupportedException(FieldContext(*this) + "the field has no JSON form.");
+  if (!codec) throw NotSupportedException(FieldContext(*this) + "the field has no JSON form.");
   try {
-    codec.read(object, in, ctx);
+    if (codec.value != nullptr) {
+      codec.value->read(in, codec.address(object), ctx);
+    } else {
+      codec.read(object, in, ctx);
+    }
   } catch (const JsonException& e) {
     throw JsonException(FieldContext(*this) + e.Message());
   }
 }
 
 Json FieldInfo::WriteJson(const void* object, CodecContext& ctx) const {
-  if (!codec.write) throw NotSupportedException(FieldContext(*this) + "the field has no JSON form.");
-  return codec.write(object, ctx);
+  Json out;
+  if (codec.value != nullptr) {
+    codec.value->write(codec.address(const_cast<void*>(object)), out, ctx);
+  } else if (codec.write != nullptr) {
+    codec.write(object, out, ctx);
+  } else {
+    throw NotSupportedException(FieldContext(*this) + "the field has no JSON form.");
+  }
+  return out;
 }
 
 void FieldInfo::Copy(const void* fromObject, void* toObject, CodecContext& ctx) const {
-  if (!codec.copy) throw NotSupportedException(FieldContext(*this) + "the field cannot be copied.");
+  if (codec.value != nullptr) {
+    codec.value->copy(codec.address(const_cast<void*>(fromObject)), codec.address(toObject), ctx);
+    return;
+  }
+  if (codec.copy == nullptr) throw NotSupportedException(FieldContext(*this) + "the field cannot be copied.");
   codec.copy(fromObject, toObject, ctx);
 }
 

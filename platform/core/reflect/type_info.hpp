@@ -73,6 +73,13 @@ struct BaseLink {
 using OwnedPtr = std::unique_ptr<void, void (*)(void*)>;
 
 struct FieldInfo {
+  FieldInfo();
+  FieldInfo(const FieldInfo&);
+  FieldInfo(FieldInfo&&) noexcept;
+  FieldInfo& operator=(const FieldInfo&);
+  FieldInfo& operator=(FieldInfo&&) noexcept;
+  ~FieldInfo();
+
   std::string name;
   std::vector<std::string> storedNames;  // older authored keys that still read into this field
   const TypeInfo* declaringType = nullptr;
@@ -107,6 +114,13 @@ struct ParameterInfo {
 };
 
 struct MethodInfo {
+  MethodInfo();
+  MethodInfo(const MethodInfo&);
+  MethodInfo(MethodInfo&&) noexcept;
+  MethodInfo& operator=(const MethodInfo&);
+  MethodInfo& operator=(MethodInfo&&) noexcept;
+  ~MethodInfo();
+
   std::string name;
   const TypeInfo* declaringType = nullptr;
   Visibility visibility = Visibility::Public;
@@ -127,6 +141,13 @@ struct MethodInfo {
 };
 
 struct ConstructorInfo {
+  ConstructorInfo();
+  ConstructorInfo(const ConstructorInfo&);
+  ConstructorInfo(ConstructorInfo&&) noexcept;
+  ConstructorInfo& operator=(const ConstructorInfo&);
+  ConstructorInfo& operator=(ConstructorInfo&&) noexcept;
+  ~ConstructorInfo();
+
   const TypeInfo* declaringType = nullptr;
   Visibility visibility = Visibility::Public;
   std::vector<ParameterInfo> params;
@@ -139,7 +160,8 @@ struct ConstructorInfo {
 
 class TypeInfo {
  public:
-  TypeInfo() = default;
+  TypeInfo();
+  ~TypeInfo();
   TypeInfo(const TypeInfo&) = delete;
   TypeInfo& operator=(const TypeInfo&) = delete;
 
@@ -259,6 +281,20 @@ class TypeInfo {
   bool programType_ = true;  // registered from a library (not closed at run time)
   bool objectRoot_ = false;  // System.Object
 };
+
+namespace detail {
+
+// Out of line, so the vectors of members are not instantiated in every entry's file.
+std::unique_ptr<TypeInfo> NewTypeInfo();
+void AddField(TypeInfo& type, FieldInfo&& field);
+void AddMethod(TypeInfo& type, MethodInfo&& method);
+void AddCtor(TypeInfo& type, ConstructorInfo&& ctor);
+// get/set of a data member from its address and its type's box/assign operations
+// (assign may be null: the field cannot be written).
+void BindFieldAccess(FieldInfo& field, void* (*address)(void*), Boxed (*box)(const void*),
+                     void (*assign)(void*, const Boxed&));
+
+}  // namespace detail
 
 // An object's address with its registered run-time type.
 struct TypedPtr {

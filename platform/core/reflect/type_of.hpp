@@ -75,6 +75,7 @@ struct GenericInstance {
   const void* key;
   std::size_t argCount;
   const LazyType::Resolver* args;
+  const CppTypeOps& (*ops)();  // of the instance's own C++ type, for binding
 };
 
 template <class T>
@@ -88,8 +89,22 @@ template <template <class...> class Tm, class... A>
   requires(sizeof...(A) > 0)
 struct GenericInstanceOf<Tm<A...>> {
   static constexpr LazyType::Resolver args[] = {&ResolveType<A>...};
-  static constexpr GenericInstance instance{&GenericKey<Tm>::key, sizeof...(A), args};
+  static constexpr GenericInstance instance{&GenericKey<Tm>::key, sizeof...(A), args, &CppOpsFor<Tm<A...>>};
   static constexpr const GenericInstance* value = &instance;
+};
+
+// Library templates that are never generic definitions of ours.
+template <class C, class Tr, class A>
+struct GenericInstanceOf<std::basic_string<C, Tr, A>> {
+  static constexpr const GenericInstance* value = nullptr;
+};
+template <class T>
+struct GenericInstanceOf<std::allocator<T>> {
+  static constexpr const GenericInstance* value = nullptr;
+};
+template <class C>
+struct GenericInstanceOf<std::char_traits<C>> {
+  static constexpr const GenericInstance* value = nullptr;
 };
 
 // Per-type cache of the lookup, valid for one registry generation.
@@ -99,12 +114,12 @@ struct TypeCache {
 };
 
 const TypeInfo* LookupType(TypeCache& cache, const std::type_info& type, const GenericInstance* instance,
-                           const CppTypeOps& (*ops)(), bool mustFind);
+                           bool mustFind);
 
 template <class T>
 const TypeInfo* ResolveType(bool mustFind) {
   static TypeCache cache;
-  return LookupType(cache, typeid(T), GenericInstanceOf<T>::value, &CppOpsFor<T>, mustFind);
+  return LookupType(cache, typeid(T), GenericInstanceOf<T>::value, mustFind);
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/reflect/json.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 

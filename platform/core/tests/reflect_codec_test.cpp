@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/reflect/json.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 
@@ -31,7 +32,7 @@ struct FieldTraits<Handle> {
     if (!in.is_number_integer()) codec::ThrowKind(in, "a reference id", "Handle");
     out.target = in.get<int>();
   }
-  static Json Write(const Handle& value, CodecContext&) { return value.target; }
+  static void Write(const Handle& value, Json& out, CodecContext&) { out = value.target; }
   static void Copy(const Handle& from, Handle& to, CodecContext& ctx) {
     auto& remap = dynamic_cast<RemapContext&>(ctx).remap;
     auto it = remap.find(from.target);

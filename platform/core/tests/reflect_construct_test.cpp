@@ -29,6 +29,8 @@ class Machine {
   Machine* Self() { return this; }
   void Rename(std::string_view n) { name = std::string(n); }
   int Count(Boxed value) { return value.IsNull() ? -1 : 1; }
+  std::string Scale(int) const { return "int"; }
+  std::string Scale(double) const { return "double"; }
 
   std::string name;
   double speed = 0;
@@ -70,6 +72,8 @@ TV_TYPE(Machine, void, "Tarvolin.Tests")
   TV_METHOD(Self)
   TV_METHOD(Rename)
   TV_METHOD(Count)
+  TV_METHOD_AS(Scale, static_cast<std::string (Machine::*)(int) const>(&Machine::Scale))
+  TV_METHOD_AS(Scale, static_cast<std::string (Machine::*)(double) const>(&Machine::Scale))
 TV_TYPE_END
 TV_TYPE(AbstractState, void, "Tarvolin.Tests")
 TV_TYPE_END
@@ -170,6 +174,12 @@ TEST_F(ReflectConstruct, InvokesMethodsByName) {
   EXPECT_EQ(m.name, "r");
   EXPECT_EQ(machine.Invoke(&m, "Count", {nullptr}).As<int>(), -1);
   EXPECT_EQ(machine.Invoke(&m, "Count", {Boxed(1.5)}).As<int>(), 1);
+  // Overloads: an exact match first, then a widening one.
+  EXPECT_EQ(machine.Invoke(&m, "Scale", {2}).As<std::string>(), "int");
+  EXPECT_EQ(machine.Invoke(&m, "Scale", {2.5}).As<std::string>(), "double");
+  EXPECT_EQ(machine.Invoke(&m, "Scale", {2.5f}).As<std::string>(), "double");
+  EXPECT_EQ(machine.Invoke(&m, "Scale", {std::int16_t{2}}).As<std::string>(), "int");
+  EXPECT_EQ(machine.FindMethods("Scale").size(), 2u);
 }
 
 TEST_F(ReflectConstruct, InvocationErrorsAreClear) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/reflect/json.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
 
@@ -44,7 +45,7 @@ class BaseBehaviour;
 template <class T>
 struct FieldTraits<Link<T>> {
   static void Read(const Json&, Link<T>&, CodecContext&) {}
-  static Json Write(const Link<T>&, CodecContext&) { return nullptr; }
+  static void Write(const Link<T>&, Json& out, CodecContext&) { out = nullptr; }
   static void Copy(const Link<T>& from, Link<T>& to, CodecContext&) { to = from; }
   static Boxed ToBoxed(const Link<T>& value) { return Boxed::Reference(value.target); }
   static Link<T> FromBoxed(const Boxed& value) { return Link<T>{value.AsPtr<T>()}; }
@@ -80,6 +81,7 @@ class Scoreboard : public BaseBehaviour {
   static int Level() { return level_; }
   static void SetLevel(int l) { level_ = l; }
   int cachedIdForTest() const { return cachedId; }
+  static inline int instances = 0;
 
  private:
   int cachedId = 42;
@@ -104,6 +106,7 @@ TV_TYPE(Scoreboard, BaseBehaviour, "Tarvolin.Tests", TV_ATTR(HelpText{"board"}))
   TV_PROPERTY(Points, &Scoreboard::Points, &Scoreboard::SetPoints)
   TV_PROPERTY(Caption, &Scoreboard::Caption, nullptr)
   TV_STATIC_PROPERTY(Level, &Scoreboard::Level, &Scoreboard::SetLevel)
+  TV_STATIC_FIELD(instances)
 TV_TYPE_END
 
 class ReflectFields : public ::testing::Test {
@@ -153,7 +156,7 @@ TEST_F(ReflectFields, InheritedFieldsComeFirstInDeclarationOrder) {
   std::vector<std::string> names;
   for (const FieldInfo* f : type.AllFields()) names.push_back(f->name);
   EXPECT_EQ(names, (std::vector<std::string>{"baseValue", "label", "points", "ratio", "total", "fixed", "at", "owner", "cachedId",
-                                             "runtimeOnly", "Points", "Caption", "Level"}));
+                                             "runtimeOnly", "Points", "Caption", "Level", "instances"}));
   EXPECT_EQ(Field("label").declaringType, &TypeOf<BaseBehaviour>());
   EXPECT_EQ(type.base, &TypeOf<BaseBehaviour>());
   EXPECT_EQ(type.FindAuthoredField("title"), &Field("label"));
@@ -216,6 +219,12 @@ TEST_F(ReflectFields, PropertiesGoThroughTheirAccessors) {
   level.SetValue(nullptr, Boxed(9));
   EXPECT_EQ(Scoreboard::Level(), 9);
   EXPECT_EQ(level.GetValue(nullptr).As<int>(), 9);
+
+  const FieldInfo& instances = Field("instances");
+  EXPECT_TRUE(instances.isStatic);
+  EXPECT_FALSE(instances.authored);
+  instances.SetValue(nullptr, Boxed(3));
+  EXPECT_EQ(Scoreboard::instances, 3);
 }
 
 }  // namespace

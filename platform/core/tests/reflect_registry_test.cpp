@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,21 @@ TEST_F(ReflectRegistry, BuiltInKindsUnderClassLibraryNames) {
   }
   EXPECT_FALSE(TypeOf<std::string>().isValueType);
   EXPECT_EQ(&TypeOf<Boxed>(), &registry.ObjectType());
+}
+
+TEST_F(ReflectRegistry, FirstLookupsFromSeveralThreadsMeetOnOneEntry) {
+  // Worker threads (file operations, JSON) look types up while the main thread does.
+  std::vector<const TypeInfo*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] {
+      seen[i] = &TypeOf<std::vector<std::optional<double>>>();
+      EXPECT_EQ(&GetTypeOf(ServiceController()), &TypeOf<ServiceController>());
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const TypeInfo* t : seen) EXPECT_EQ(t, seen.front());
+  EXPECT_EQ(seen.front()->FullName(), "System.Collections.Generic.List`1[System.Nullable`1[System.Double]]");
 }
 
 TEST_F(ReflectRegistry, ResetDropsLibraryTypesAndKeepsCore) {

@@ -215,7 +215,10 @@ TEST_F(FrameTest, QuitNotifiesThenDestroysEverySceneKeptSceneLast) {
   auto* q = SceneObject::Create("Q")->AddComponent<Probe>();
   q->noteTicks = false;
   bool quittingSeen = false;
-  q->onDestroy = [&](Probe&) { quittingSeen = Engine::Current().IsQuitting(); };
+  q->onDestroy = [&](Probe&) {
+    quittingSeen = Engine::Current().IsQuitting();
+    Engine::Current().Prefs().SetInt("written while destroyed", 2);  // still saved
+  };
   Frame();
   Take();
   engine->Prefs().SetInt("k", 1);

@@ -123,3 +123,34 @@ TEST_F(InstantiateTest, DataObjectCloneIsEnabledWithFieldsCopied) {
 
 }  // namespace
 }  // namespace tv::platform::testing
+
+namespace tv::platform::testing {
+namespace {
+
+TEST_F(InstantiateTest, AnAsleepSceneIsBuiltWithoutHooksAndWakesInOrder) {
+  auto tpl = SceneObject::CreateDetached("Avatar");
+  tpl->AddComponent<QuietProbe>();
+  Scene& scene = engine->CreateScene("Loading", false);
+  auto* first = SceneObject::CreateIn(scene, "First");
+  first->AddComponent<QuietProbe>();
+  auto* child = SceneObject::Create("Child", first->transform());
+  child->AddComponent<QuietProbe>();
+  auto* off = SceneObject::CreateIn(scene, "Off");
+  off->SetActive(false);
+  off->AddComponent<QuietProbe>();
+  SceneObject* avatar = InstantiateIn(*tpl, scene);
+  EXPECT_EQ(avatar->scene(), &scene);
+  EXPECT_FALSE(first->IsActiveInHierarchy());
+  EXPECT_FALSE(scene.IsAwake());
+  Frame();
+  EXPECT_THAT(Take(), IsEmpty());
+
+  engine->WakeScene(scene);
+  EXPECT_THAT(Take(), ElementsAre("First.OnCreate", "First.OnEnable", "Child.OnCreate", "Child.OnEnable",
+                                  "Avatar(Clone).OnCreate", "Avatar(Clone).OnEnable"));
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("First.OnStart", "Child.OnStart", "Avatar(Clone).OnStart"));
+}
+
+}  // namespace
+}  // namespace tv::platform::testing

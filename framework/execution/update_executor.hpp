@@ -1,0 +1,64 @@
+// Runs one update callback at every pass of one update type until it answers
+// Finished (the executor completes) or the executor is cancelled.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/execution/base_executor.hpp"
+#include "framework/execution/update_type.hpp"
+
+namespace tv::framework {
+
+// A profiling sample marker; the frame loop does not profile.
+struct ProfilerMarker {
+  const char* name = "UpdateExecutor";
+};
+
+class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
+  TV_REFLECTABLE(UpdateExecutor);
+
+ public:
+  class Callbacks : public BaseExecutor<UpdateExecutor>::Callbacks {
+   public:
+    Callbacks() = default;
+    explicit Callbacks(UpdateDelegate update) : onUpdate(std::move(update)) {}
+
+    UpdateDelegate onUpdate;  // the callback to run
+    ProfilerMarker profiler;
+  };
+
+  static std::shared_ptr<UpdateExecutor> Create(std::shared_ptr<Callbacks> callbacks, UpdateType updateType);
+  static std::shared_ptr<UpdateExecutor> Create(UpdateDelegate updateDelegate, UpdateType updateType);
+
+  UpdateType updateType() const { return updateType_; }
+  UpdateState currentUpdateState() const { return currentUpdateState_; }
+  const std::shared_ptr<Callbacks>& callbacks() const { return callbacks_; }
+
+  // From the start of execution until the executor finishes or is cancelled.
+  bool IsExecuting() const override { return HasExecutionHandler(); }
+  // InvalidOperationException when not executing.
+  bool Cancel() override;
+  void Dispose() override;
+  std::string debugInfo() const override { return DebugString(callbacks_->onUpdate); }
+
+ protected:
+  // Registers the pass handler with the host (first called at the next pass
+  // of the type when that type's pass is running).
+  void BeginExecution(AsyncExecutionHost& host) override;
+  void EndExecution() override;
+
+ private:
+  friend class FrameworkDataObject;
+  UpdateExecutor() = default;
+
+  // The callback registered with the host.
+  UpdateState HandleUpdate();
+  UpdateDelegate PassHandler() { return UpdateDelegate(this, &UpdateExecutor::HandleUpdate); }
+
+  std::shared_ptr<Callbacks> callbacks_;
+  UpdateType updateType_ = UpdateType::PerFrame;
+  UpdateState currentUpdateState_ = UpdateState::Updating;
+};
+
+}  // namespace tv::framework

@@ -1,0 +1,55 @@
+// What a manager sees of the initialiser that acquired it.
+#pragma once
+
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+
+#include "platform/core/errors.hpp"
+#include "platform/core/reflect/reflectable.hpp"
+#include "platform/core/reflect/type_info.hpp"
+#include "platform/core/reflect/type_of.hpp"
+
+namespace tv::framework {
+
+class BaseManager;
+class NotificationManager;
+
+class IInitialiser {
+  TV_REFLECTABLE(IInitialiser);
+
+ public:
+  virtual ~IInitialiser() = default;
+
+  // The mapped manager of exact type T; KeyNotFoundException when none is.
+  template <class T>
+  T& GetManager() const {
+    if (BaseManager* manager = FindManager(typeid(T))) return static_cast<T&>(*manager);
+    const platform::TypeInfo* type = platform::FindTypeOf<T>();
+    throw KeyNotFoundException("The given key '" +
+                               (type != nullptr ? type->FullName() : platform::DemangledName(typeid(T))) +
+                               "' was not present in the dictionary.");
+  }
+  // False, and `manager` null, when no manager of exact type T is mapped.
+  template <class T>
+  bool TryGetManager(T*& manager) const {
+    manager = static_cast<T*>(FindManager(typeid(T)));
+    return manager != nullptr;
+  }
+
+  // The bus that every Manager acquired by this initialiser talks to; null
+  // until the initialiser has acquired it.
+  virtual NotificationManager* notificationManager() const = 0;
+  // Whether an acquisition cycle is running.
+  virtual bool InInitialise() const = 0;
+
+ protected:
+  IInitialiser() = default;
+  IInitialiser(const IInitialiser&) = default;
+  IInitialiser& operator=(const IInitialiser&) = default;
+
+  // The mapped manager of exactly that type, or null.
+  virtual BaseManager* FindManager(std::type_index type) const = 0;
+};
+
+}  // namespace tv::framework

@@ -1,0 +1,33 @@
+#include "framework/object_wrapper.hpp"
+
+namespace tv::framework {
+
+namespace wrapper_detail {
+
+void ThrowNoWrapper() { throw NullReferenceException("Object reference not set to an instance of an object."); }
+
+void ThrowUnexpectedUpdateType(UpdateType updateType) {
+  throw ArgumentException("Unexpected update-type " + platform::EnumToString(updateType));
+}
+
+void ThrowKeyNotFound(UpdateType updateType) {
+  throw KeyNotFoundException("The given key '" + platform::EnumToString(updateType) +
+                             "' was not present in the dictionary.");
+}
+
+UpdateDelegate HookFor(IObjectWrapperEvents& instance, UpdateType updateType) {
+  switch (updateType) {
+    case UpdateType::PerFrame: return UpdateDelegate(&instance, &IObjectWrapperEvents::OnUpdate);
+    case UpdateType::LateFrame: return UpdateDelegate(&instance, &IObjectWrapperEvents::OnLateFrame);
+    case UpdateType::FixedStep: return UpdateDelegate(&instance, &IObjectWrapperEvents::OnFixedStep);
+  }
+  ThrowUnexpectedUpdateType(updateType);
+}
+
+void ThrowBaseHook() {
+  throw InvalidOperationException("Don't call down to this base method - it's not necessary.");
+}
+
+}  // namespace wrapper_detail
+
+}  // namespace tv::framework
