@@ -485,8 +485,14 @@ void SceneBuilder::SetField(const TypeInfo& type, void* self, std::string_view k
   const FieldInfo* f = type.FindAuthoredField(key);
   if (!f || !f->authored) Fail(at, type.FindField(key) ? "not an authored field." : "unknown field.");
   if (!f->codec) Fail(at, "the field has no authored form.");
+  void* owner = type.CastTo(self, *f->declaringType);
   try {
-    f->codec.read(type.CastTo(self, *f->declaringType), value, *ctx_);
+    // The codec itself, so the error names the field this loader's way.
+    if (f->codec.value) {
+      f->codec.value->read(value, f->codec.address(owner), *ctx_);
+    } else {
+      f->codec.read(owner, value, *ctx_);
+    }
   } catch (const JsonException& e) {
     Fail(at, e.Message());
   } catch (const std::exception& e) {

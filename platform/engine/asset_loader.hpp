@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/reflect/codec.hpp"
+#include "platform/core/reflect/json.hpp"
 #include "platform/engine/field_traits_engine.hpp"
 
 namespace tv::platform {

@@ -87,8 +87,8 @@ void FieldTraits<AuthoredEvent>::Read(const Json& in, AuthoredEvent& out, CodecC
   out.persistent_ = std::move(list);
 }
 
-Json FieldTraits<AuthoredEvent>::Write(const AuthoredEvent& value, CodecContext& ctx) {
-  Json out = Json::array();
+void FieldTraits<AuthoredEvent>::Write(const AuthoredEvent& value, Json& out, CodecContext& ctx) {
+  out = Json::array();
   for (const AuthoredListener& l : value.persistent_) {
     Json item = Json::object();
     item["target"] = engine_codec::WriteRef(l.target.get(), ctx);
@@ -96,7 +96,6 @@ Json FieldTraits<AuthoredEvent>::Write(const AuthoredEvent& value, CodecContext&
     if (l.hasArgument) item["argument"] = l.argumentJson;
     out.push_back(std::move(item));
   }
-  return out;
 }
 
 void FieldTraits<AuthoredEvent>::Copy(const AuthoredEvent& from, AuthoredEvent& to, CodecContext& ctx) {

@@ -17,6 +17,7 @@
 #include "platform/core/delegate.hpp"
 #include "platform/core/event.hpp"
 #include "platform/core/reflect/boxed.hpp"
+#include "platform/core/reflect/json.hpp"
 #include "platform/engine/field_traits_engine.hpp"
 #include "platform/engine/object.hpp"
 
@@ -58,7 +59,7 @@ class AuthoredEvent {
 template <>
 struct FieldTraits<AuthoredEvent> {
   static void Read(const Json& in, AuthoredEvent& out, CodecContext& ctx);
-  static Json Write(const AuthoredEvent& value, CodecContext& ctx);
+  static void Write(const AuthoredEvent& value, Json& out, CodecContext& ctx);
   static void Copy(const AuthoredEvent& from, AuthoredEvent& to, CodecContext& ctx);
 };
 

@@ -19,7 +19,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/core/reflect/codec.hpp"
+#include "platform/core/reflect/boxed.hpp"
+#include "platform/core/reflect/json.hpp"
 #include "platform/engine/object.hpp"
 
 namespace tv::platform {
@@ -92,8 +93,8 @@ struct FieldTraits<Ref<T>> {
     }
     out = Ref<T>(dynamic_cast<T*>(engine_codec::ReadRef(in, ctx, engine_codec::TargetOf<T>())));
   }
-  static Json Write(const Ref<T>& value, CodecContext& ctx) {
-    return engine_codec::WriteRef(engine_codec::AsObject(value.get()), ctx);
+  static void Write(const Ref<T>& value, Json& out, CodecContext& ctx) {
+    out = engine_codec::WriteRef(engine_codec::AsObject(value.get()), ctx);
   }
   // A destroyed object copies as none.
   static void Copy(const Ref<T>& from, Ref<T>& to, CodecContext& ctx) {
@@ -101,6 +102,12 @@ struct FieldTraits<Ref<T>> {
     Object* target = original ? engine_codec::Remap(original, ctx) : nullptr;
     to = Ref<T>(target ? dynamic_cast<T*>(target) : nullptr);
   }
+  // Boxes as the object it points at (none when destroyed).
+  static Boxed ToBoxed(const Ref<T>& value) {
+    T* p = value.get();
+    return p ? Boxed::Reference(p) : Boxed();
+  }
+  static Ref<T> FromBoxed(const Boxed& value) { return Ref<T>(value.AsPtr<T>()); }
 };
 
 template <class T>
@@ -113,13 +120,16 @@ struct FieldTraits<AssetRef<T>> {
     std::shared_ptr<Object> object = engine_codec::ReadAssetRef(in, ctx, engine_codec::TargetOf<T>());
     out = AssetRef<T>(std::shared_ptr<T>(object, dynamic_cast<T*>(object.get())));
   }
-  static Json Write(const AssetRef<T>& value, CodecContext& ctx) {
-    return engine_codec::WriteAssetRef(Shared(value), ctx);
+  static void Write(const AssetRef<T>& value, Json& out, CodecContext& ctx) {
+    out = engine_codec::WriteAssetRef(Shared(value), ctx);
   }
   static void Copy(const AssetRef<T>& from, AssetRef<T>& to, CodecContext& ctx) {
     std::shared_ptr<Object> target = engine_codec::RemapAsset(Shared(from), ctx);
     to = AssetRef<T>(target ? std::shared_ptr<T>(target, dynamic_cast<T*>(target.get())) : nullptr);
   }
+  // Boxes sharing the asset.
+  static Boxed ToBoxed(const AssetRef<T>& value) { return value ? Boxed::Shared(value.shared()) : Boxed(); }
+  static AssetRef<T> FromBoxed(const Boxed& value) { return AssetRef<T>(value.AsShared<T>()); }
 
  private:
   static std::shared_ptr<Object> Shared(const AssetRef<T>& value) {

@@ -14,11 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/reflect/codec.hpp"
+#include "platform/core/reflect/json.hpp"
 
 namespace tv::platform {
 
 struct EngineConfig;
+class Engine;
 
 struct ProjectSettings {
   static constexpr int kLayerCount = 32;
@@ -55,5 +56,10 @@ struct ProjectSettings {
 
   static std::array<std::string, kLayerCount> BuiltinLayers();
 };
+
+// Reads project/project.json from the engine's resources into Engine::Project() (the
+// defaults when there is none) and applies its time defaults. Boot does this; the
+// resource checker does it without booting. JsonException/IOException for a bad file.
+void ReadProjectFile(Engine& engine);
 
 }  // namespace tv::platform

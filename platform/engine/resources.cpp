@@ -285,8 +285,8 @@ void Resources::BuildIndex() {
     return kinds_.size();
   };
   for (auto& [key, files] : index) {
-    std::stable_sort(files.begin(), files.end(),
-                     [&](const ResourceFile& a, const ResourceFile& b) { return order(a.kind) < order(b.kind); });
+    std::sort(files.begin(), files.end(),
+              [&](const ResourceFile& a, const ResourceFile& b) { return order(a.kind) < order(b.kind); });
   }
   index_ = std::move(index);
   indexedVersions_ = std::move(versions);

@@ -53,19 +53,23 @@ void BootStep(Engine& engine, std::string_view firstScene) {
   if (project->booted) throw InvalidOperationException("The engine has already booted.");
   project->booted = true;
   engine::RegisterAssetTypes(TypeRegistry::Instance());
-  Resources& resources = engine.GetResources();
-  resources.BuildIndex();
-  if (const ResourceFile* file = resources.FindFile("project/project", "text")) {
-    const std::string where = file->Describe();
-    project->settings = ProjectSettings::Parse(ParseAuthoredJson(file->Read(), where), where);
-    engine.MutableTimes().fixedDeltaTime = project->settings.fixedDeltaTime;
-    engine.MutableTimes().maximumDeltaTime = project->settings.maximumDeltaTime;
-  }
+  engine.GetResources().BuildIndex();
+  ReadProjectFile(engine);
   const std::string first = firstScene.empty() ? project->settings.FirstScene() : std::string(firstScene);
   if (!first.empty()) engine.GetScenes().Load(first, SceneLoadMode::Single);
 }
 
 }  // namespace
+
+void ReadProjectFile(Engine& engine) {
+  ProjectSettings& settings = engine.FindService<ProjectService>()->settings;
+  const ResourceFile* file = engine.GetResources().FindFile("project/project", "text");
+  if (!file) return;
+  const std::string where = file->Describe();
+  settings = ProjectSettings::Parse(ParseAuthoredJson(file->Read(), where), where);
+  engine.MutableTimes().fixedDeltaTime = settings.fixedDeltaTime;
+  engine.MutableTimes().maximumDeltaTime = settings.maximumDeltaTime;
+}
 
 void InstallResourceServices(Engine& engine) {
   engine::RegisterAssetTypes(TypeRegistry::Instance());

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/engine/data_object.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/field_traits_engine.hpp"
+#include "platform/engine/project_settings.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
@@ -50,8 +52,17 @@ class Gadget : public Behaviour {
   void Ping() { calls.push_back("Ping"); }
   void Say(std::string what) { calls.push_back("Say " + what); }
 
+  // Runs inside every Gadget's OnCreate (tests set it; the fixture clears it).
+  static std::function<void(Gadget&)>& CreateHook() {
+    static std::function<void(Gadget&)> hook;
+    return hook;
+  }
+
  protected:
-  void OnCreate() override { Note("OnCreate"); }
+  void OnCreate() override {
+    Note("OnCreate");
+    if (CreateHook()) CreateHook()(*this);
+  }
   void OnEnable() override { Note("OnEnable"); }
   void OnStart() override { Note("OnStart"); }
   void OnDisable() override { Note("OnDisable"); }
@@ -120,6 +131,7 @@ class LoaderTest : public ::testing::Test {
   ~LoaderTest() override {
     engine.reset();
     Journal().clear();
+    Gadget::CreateHook() = nullptr;
   }
 
   std::vector<std::string> Take() {

@@ -1,0 +1,109 @@
+// Loads every resource under a resources folder with the engine's own loader (every
+// scene, template, data asset and text file) and reports each load error with its
+// file and object path. Exit status 0 when everything loads, 1 on any error.
+//
+//   resource_check [resources-folder]      (default: resources)
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/errors.hpp"
+#include "platform/core/logger.hpp"
+#include "platform/engine/asset_loader.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/project_settings.hpp"
+#include "platform/engine/resources.hpp"
+#include "platform/engine/scenes.hpp"
+
+namespace {
+
+using namespace tv::platform;
+
+// Whatever the loader logs (a hook that threw after loading, say) counts as an error too.
+class CountingHandler final : public ILogHandler {
+ public:
+  void LogFormat(LogType type, const LogContext* context, std::string_view format,
+                 std::span<const std::string> args) override {
+    if (type != LogType::Error && type != LogType::Exception && type != LogType::Assert) return;
+    Report(FormatLogMessage(format, args), context);
+  }
+  void LogException(const std::exception& exception, const LogContext* context) override {
+    Report(ExceptionText(exception), context);
+  }
+  void Report(const std::string& text, const LogContext* context = nullptr) {
+    ++errors;
+    std::fprintf(stderr, "error: %s%s\n", text.c_str(), context ? (" (" + context->ToString() + ")").c_str() : "");
+  }
+  int errors = 0;
+};
+
+template <class F>
+void Checked(CountingHandler& out, F&& check) {
+  try {
+    check();
+  } catch (const tv::Exception& e) {
+    out.Report(e.Message());
+  } catch (const std::exception& e) {
+    out.Report(e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: resource_check [resources-folder]\n");
+    return 2;
+  }
+  const std::filesystem::path root = argc == 2 ? argv[1] : "resources";
+  if (!std::filesystem::is_directory(root)) {
+    std::fprintf(stderr, "resource_check: '%s' is not a folder\n", root.string().c_str());
+    return 2;
+  }
+
+  auto handler = std::make_shared<CountingHandler>();
+  Logger::Get().SetHandler(handler);
+  int files = 0;
+  {
+    EngineConfig config;
+    config.resourceRoot = root;
+    config.workerThreads = 1;
+    Engine engine(config);
+    // Later libraries register their types here, before anything is loaded.
+    Resources& resources = engine.GetResources();
+    Scenes& scenes = engine.GetScenes();
+    bool indexed = false;
+    Checked(*handler, [&] {
+      resources.BuildIndex();
+      indexed = true;
+    });
+    if (indexed) {
+      Checked(*handler, [&] { ReadProjectFile(engine); });
+      for (const std::string& name : engine.Project().scenes) {
+        if (!scenes.Exists(name)) handler->Report("project/project.json: scenes: there is no scene '" + name + "'.");
+      }
+      for (const ResourceFile* file : resources.Files()) {
+        ++files;
+        Checked(*handler, [&] {
+          if (file->kind->name == "scene") {
+            scenes.Check(*file);
+          } else if (file->kind->loadable) {
+            resources.LoadFile(*file);
+            // Plain JSON text is read by game code later: it must at least parse.
+            if (file->kind->name == "text" && Resources::Lower(file->path).ends_with(".json")) {
+              ParseAuthoredJson(file->Read(), file->Describe());
+            }
+          }
+        });
+        engine.Step(0);  // frees what the checks destroyed
+      }
+    }
+  }
+  std::printf("resource_check: %d files in %s, %d error%s\n", files, root.string().c_str(), handler->errors,
+              handler->errors == 1 ? "" : "s");
+  Logger::Get().SetHandler(Logger::DefaultHandler());
+  return handler->errors == 0 ? 0 : 1;
+}

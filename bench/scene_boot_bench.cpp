@@ -1,0 +1,83 @@
+// Boot to the first frame of a scene of 1,000 objects read from JSON: index the
+// resources, read the project, build and wake the scene, run one frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/field_traits_engine.hpp"
+#include "platform/engine/resource_source.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/engine/scenes.hpp"
+
+namespace tv::platform::bench {
+
+class Mover : public Behaviour {
+  TV_REFLECTABLE(Mover);
+
+ public:
+  float speed = 0;
+  Vector3 direction;
+  std::string label;
+  Ref<SceneObject> follow;
+  float travelled = 0;
+
+ protected:
+  void Tick() override { travelled += speed; }
+};
+
+TV_TYPE(Mover, Behaviour, "Bench")
+  TV_FIELD(speed)
+  TV_FIELD(direction)
+  TV_FIELD(label)
+  TV_FIELD(follow)
+TV_TYPE_END
+
+namespace {
+
+constexpr int kRoots = 100;
+constexpr int kChildrenPerRoot = 9;  // 1,000 objects in all
+
+// Roots with nine children each; every object has a behaviour that refers to its root.
+std::string SceneJson() {
+  std::string out = R"({"kind": "scene", "name": "Big", "objects": [)";
+  int id = 1;
+  for (int r = 0; r < kRoots; ++r) {
+    const int rootId = id;
+    auto object = [&](int self, const std::string& name) {
+      return R"({"id": )" + std::to_string(self) + R"(, "name": ")" + name +
+             R"(", "transform": {"position": [1, 2, 3], "euler": [0, 90, 0]}, "components": [{"type": "Mover",
+             "fields": {"speed": 1.5, "direction": [0, 0, 1], "label": ")" + name + R"(", "follow": {"ref": )" +
+             std::to_string(rootId) + "}}}]";
+    };
+    out += (r ? ", " : "") + object(id++, "Root" + std::to_string(r)) + R"(, "children": [)";
+    for (int c = 0; c < kChildrenPerRoot; ++c) out += (c ? ", " : "") + object(id++, "Child" + std::to_string(c)) + "}";
+    out += "]}";
+  }
+  return out + "]}";
+}
+
+void BM_BootToFirstFrameOf1000ObjectScene(benchmark::State& state) {
+  TypeRegistry::Instance().Add<Mover>();
+  auto files = std::make_shared<MemorySource>();
+  files->Add("project/project.json", R"({"scenes": ["Big"]})");
+  files->Add("scenes/Big.scene.json", SceneJson());
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    EngineConfig config;
+    config.workerThreads = 1;
+    config.extraSources.push_back(files);
+    Engine engine(config);
+    engine.Boot();
+    engine.Step(1.0 / 60);
+    objects = 0;
+    SceneObject::ForEachObject([&](SceneObject&) { ++objects; });
+  }
+  state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_BootToFirstFrameOf1000ObjectScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tv::platform::bench
