@@ -1,16 +1,4 @@
-// Marker for log sources: a class that implements IDebugLogType logs under its
-// own full type name (as the reflection registry spells it).
+// The log-source marker lives with the debug logging.
 #pragma once
 
-#include "platform/core/reflect/reflectable.hpp"
-
-namespace tv::framework {
-
-class IDebugLogType {
-  TV_REFLECTABLE(IDebugLogType);
-
- public:
-  virtual ~IDebugLogType() = default;
-};
-
-}  // namespace tv::framework
+#include "framework/logging/debug_log_type.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/core/reflect/reflect.hpp"
-#include "platform/engine/data_object.hpp"
+#include "framework/framework_data_object.hpp"
 
 namespace tv::framework {
 
-class ApplicationConfiguration : public platform::DataObject {
+class ApplicationConfiguration : public FrameworkDataObject {
   TV_REFLECTABLE(ApplicationConfiguration);
 
  public:
@@ -26,6 +26,7 @@ class ApplicationConfiguration : public platform::DataObject {
   // The debug text of framework objects.
   std::string ToString() const override;
 
+ protected:
   ApplicationConfiguration() = default;
 };
 

@@ -6,6 +6,8 @@
 #include "framework/save/aes_helper.hpp"
 #include "framework/save/base64_string.hpp"
 #include "framework/save/filename_helper.hpp"
+#include "framework/save/save_game_manager.hpp"
+#include "framework/tests/manager_test_support.hpp"
 #include "platform/core/codec/aes.hpp"
 #include "platform/core/codec/base64.hpp"
 #include "platform/core/errors.hpp"
@@ -24,6 +26,98 @@ const Bytes kKey256 = [] {
 }();
 const Bytes kVector{0x0f, 0x0e, 0x0d, 0x0c, 0x0b, 0x0a, 0x09, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x00};
 constexpr const char* kPlain = "Grüße, Tarvolin!";
+
+// The base store as the template uses it, with nothing overridden.
+class PlainSaveStore : public SaveGameManager {};
+
+// Reads a profile's value first, the way a concrete store may.
+class ProfileSaveStore : public SaveGameManager {
+ public:
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override {
+    return SaveGameManager::GetInt("Profile_" + std::string(key), SaveGameManager::GetInt(key, defaultValue));
+  }
+  std::string GetString(std::string_view key, std::string_view defaultValue) override {
+    return SaveGameManager::GetString("Profile_" + std::string(key), SaveGameManager::GetString(key, defaultValue));
+  }
+};
+
+class SaveGameManagerTest : public ManagerTest {
+ protected:
+  template <class TStore>
+  TStore& AcquireStore() {
+    TStore* store = nullptr;
+    NewInitialiser().RunCycle([&](TestInitialiser& i) { store = &i.Acquire<TStore>(); });
+    return *store;
+  }
+  platform::PrefStore& prefs() { return engine->Prefs(); }
+};
+
+TEST_F(SaveGameManagerTest, PlainValuesGoStraightToThePreferenceStore) {
+  SaveGameManager& store = AcquireStore<PlainSaveStore>();
+  store.SetInt("IdleGameManager_Level", 12);
+  store.SetFloat("speed", 1.5f);
+  store.SetString("IdleGameManager_World", "desert");
+  EXPECT_EQ(prefs().GetInt("IdleGameManager_Level"), 12);
+  EXPECT_EQ(prefs().GetFloat("speed"), 1.5f);
+  EXPECT_EQ(prefs().GetString("IdleGameManager_World"), "desert");
+  EXPECT_EQ(store.GetInt("IdleGameManager_Level", 0), 12);
+  EXPECT_EQ(store.GetFloat("speed", 0), 1.5f);
+  EXPECT_EQ(store.GetString("IdleGameManager_World", ""), "desert");
+  EXPECT_EQ(store.GetInt("absent", -3), -3);
+  EXPECT_EQ(store.GetFloat("absent", 2.5f), 2.5f);
+  EXPECT_EQ(store.GetString("absent", "none"), "none");
+
+  EXPECT_TRUE(store.HasKey("speed"));
+  store.DeleteKey("speed");
+  EXPECT_FALSE(store.HasKey("speed"));
+  EXPECT_FALSE(prefs().HasKey("speed"));
+  store.DeleteAll();
+  EXPECT_EQ(prefs().KeyCount(), 0u);
+}
+
+TEST_F(SaveGameManagerTest, EncodedValuesUseThePreferenceEncodings) {
+  SaveGameManager& store = AcquireStore<PlainSaveStore>();
+  store.SetBoolean("BaseTemplateInitialiser_Launched", true);
+  store.SetDouble("IdleGameManager_SoftCurrency", 0.1);
+  store.SetLong("IdleGameManager_OfflineTime", -((std::int64_t{1} << 53) + 1));
+  EXPECT_EQ(prefs().GetInt("BaseTemplateInitialiser_Launched"), 1);
+  EXPECT_EQ(prefs().GetString("IdleGameManager_SoftCurrency"), "0.10000000000000001");
+  EXPECT_EQ(prefs().GetString("IdleGameManager_OfflineTime"), "-9007199254740993");
+  EXPECT_TRUE(store.GetBoolean("BaseTemplateInitialiser_Launched", false));
+  EXPECT_EQ(store.GetDouble("IdleGameManager_SoftCurrency", 7), 0.1);
+  EXPECT_EQ(store.GetLong("IdleGameManager_OfflineTime", 0), -((std::int64_t{1} << 53) + 1));
+}
+
+TEST_F(SaveGameManagerTest, SaveWritesTheStoreNow) {
+  SaveGameManager& store = AcquireStore<PlainSaveStore>();
+  store.SetInt("k", 1);
+  EXPECT_TRUE(prefs().HasUnsavedChanges());
+  store.Save();
+  EXPECT_FALSE(prefs().HasUnsavedChanges());
+}
+
+TEST_F(SaveGameManagerTest, LegacyReadsFallBackToTheLegacyKey) {
+  SaveGameManager& store = AcquireStore<PlainSaveStore>();
+  EXPECT_EQ(store.GetStringLegacy("TarvolinIoManager_Id", "CrossPromotionManager_Id", "d"), "d");
+  prefs().SetString("CrossPromotionManager_Id", "old");
+  EXPECT_EQ(store.GetStringLegacy("TarvolinIoManager_Id", "CrossPromotionManager_Id", "d"), "old");
+  prefs().SetString("TarvolinIoManager_Id", "new");
+  EXPECT_EQ(store.GetStringLegacy("TarvolinIoManager_Id", "CrossPromotionManager_Id", "d"), "new");
+  EXPECT_EQ(prefs().GetString("CrossPromotionManager_Id"), "old");
+
+  prefs().SetInt("CrossPromotionManager_Count", 4);
+  EXPECT_EQ(store.GetIntLegacy("TarvolinIoManager_Count", "CrossPromotionManager_Count", 0), 4);
+}
+
+TEST_F(SaveGameManagerTest, LegacyReadsGoThroughAnOverridingStoresReads) {
+  SaveGameManager& store = AcquireStore<ProfileSaveStore>();
+  prefs().SetInt("Profile_Legacy", 8);
+  prefs().SetString("Profile_OldName", "profile");
+  EXPECT_EQ(store.GetIntLegacy("Current", "Legacy", 0), 8);
+  EXPECT_EQ(store.GetStringLegacy("Name", "OldName", ""), "profile");
+  prefs().SetInt("Profile_Current", 9);
+  EXPECT_EQ(store.GetIntLegacy("Current", "Legacy", 0), 9);
+}
 
 TEST(Base64String, KeepsTextAsGivenAndChecksItOnlyWhenDecoded) {
   const Bytes bytes{0x00, 0xff, 0x10, 0x80};
