@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "framework/per_engine_state.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
-#include "platform/engine/static_state.hpp"
 
 namespace tv::framework {
 namespace {
@@ -17,15 +17,7 @@ struct ApplicationState {
   std::optional<std::string> buildNumber;
 };
 
-ApplicationState& State() {
-  static ApplicationState state;
-  static const bool registered = [] {
-    platform::StaticState::Register([] { state = ApplicationState(); });
-    return true;
-  }();
-  (void)registered;
-  return state;
-}
+ApplicationState& State() { return PerEngineState<ApplicationState>(); }
 
 std::string AskBuildNumber() {
   try {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/per_engine_state.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/engine/static_state.hpp"
 
 namespace tv::framework {
 
@@ -20,15 +20,7 @@ struct HapticState {
   platform::Vibrator* vibrator = nullptr;
 };
 
-HapticState& State() {
-  static HapticState state;
-  static const bool registered = [] {
-    platform::StaticState::Register([] { state = HapticState(); });
-    return true;
-  }();
-  (void)registered;
-  return state;
-}
+HapticState& State() { return PerEngineState<HapticState>(); }
 
 platform::Vibrator& Device() {
   HapticState& state = State();
