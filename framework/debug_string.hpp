@@ -1,9 +1,10 @@
 // The text an object shows inside messages and log lines.
 //
-// Strings and numbers give their plain text (their key text), framework
-// objects "[SimpleTypeName]", never an address or a compiler's type name. A
-// type supplies its text by a member `SimpleTypeName()` (which wins over the
-// engine's object text), by a member `ToString()`, or by specialising
+// Strings and numbers give their plain text (their key text), enumerations
+// with names their member name, framework objects "[SimpleTypeName]"
+// (TypeHelper::GetDebugString), never an address. A type supplies its text by a
+// member `SimpleTypeName()` (which wins over the engine's object text), by a
+// member `ToString()`, by its reflection entry, or by specialising
 // DebugStringFormatter<T> when it cannot carry members.
 #pragma once
 
@@ -13,7 +14,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "framework/reflection/type_helper.hpp"
 #include "platform/core/key_text.hpp"
+#include "platform/core/reflect/enum_info.hpp"
 
 namespace tv::framework {
 
@@ -24,18 +27,15 @@ concept HasToString = requires(const T& value) {
   { value.ToString() } -> std::convertible_to<std::string>;
 };
 
-template <class T>
-concept HasSimpleTypeName = requires(const T& value) {
-  { value.SimpleTypeName() } -> std::convertible_to<std::string_view>;
-};
+using type_helper_detail::HasSimpleTypeName;
 
-// Smart pointers: testable, dereferenceable, with get().
+// Objects whose text is their type's: described to the reflection registry, or naming
+// their type themselves.
 template <class T>
-concept PointerLike = requires(const T& value) {
-  value.get();
-  *value;
-  static_cast<bool>(value);
-};
+concept FrameworkObject =
+    std::is_class_v<T> && (HasSimpleTypeName<T> || platform::detail::DescribeAccess<T>::kDescribable);
+
+using type_helper_detail::PointerLike;
 
 }  // namespace debug_string_detail
 
@@ -66,9 +66,12 @@ struct DebugStringFormatter {
       return "[" + std::string(std::string_view(value.SimpleTypeName())) + "]";
     } else if constexpr (HasToString<T>) {
       return std::string(value.ToString());
+    } else if constexpr (FrameworkObject<T>) {
+      return TypeHelper::GetDebugString(value);
+    } else if constexpr (platform::ReflectedEnum<T>) {
+      return platform::EnumToString(value);
     } else {
-      // Numbers, enumerations (by number until names come from reflection)
-      // and whatever has a key text of its own.
+      // Numbers and whatever has a key text of its own.
       return platform::KeyText<T>::Format(value);
     }
   }

@@ -1,7 +1,10 @@
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/ordered_map.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::platform::core {
@@ -35,6 +38,11 @@ void RegisterTypes(TypeRegistry& r) {
   r.AddBuiltin<Bounds>("Bounds", "Platform", TypeKind::Struct, true);
   r.AddGenericDefinition<std::vector>("List`1", "System.Collections.Generic");
   r.AddGenericDefinition<std::optional>("Nullable`1", "System").Kind(TypeKind::Struct);
+  // The class library's insertion-ordered and sorted dictionaries, and a shared reference
+  // (a field that holds an object of a class).
+  r.AddGenericDefinition<OrderedMap>("Dictionary`2", "System.Collections.Generic", 2);
+  r.AddGenericDefinition<std::map>("SortedDictionary`2", "System.Collections.Generic", 2);
+  r.AddGenericDefinition<std::shared_ptr>("Shared`1", "System");
 }
 
 }  // namespace tv::platform::core

@@ -13,6 +13,7 @@ class CodecContext;
 struct FieldInfo;
 struct MethodInfo;
 struct ConstructorInfo;
+struct ContainerOps;
 template <class T>
 class TypeBuilder;
 

@@ -121,6 +121,7 @@ void ApplyOps(TypeInfo& t, std::function<OwnedPtr()>& factory, const detail::Cpp
   if (!factory && ops.create != nullptr && !t.isAbstract && t.kind != TypeKind::Interface) factory = ops.create;
   if (t.equals == nullptr) t.equals = ops.equals;
   if (t.valueCodec == nullptr) t.valueCodec = ops.codec;
+  if (t.container == nullptr) t.container = ops.container;
 }
 
 std::string ComputeFullName(const TypeInfo& t) {

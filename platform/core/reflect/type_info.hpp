@@ -188,6 +188,7 @@ class TypeInfo {
   std::uint32_t registrationIndex = 0;
   const EnumInfo* enumInfo = nullptr;
   const ValueCodec* valueCodec = nullptr;  // codec of the whole value, when the type has one
+  const ContainerOps* container = nullptr;  // standard containers: element access (container.hpp)
 
   // "Tarvolin.DebugLogging"; nested "Ns.Outer+Inner"; closed "Ns.List`1[System.Int32]".
   const std::string& FullName() const { return fullName_; }

@@ -22,12 +22,17 @@ namespace tv::platform {
 // Readable C++ name of a type (for error texts only).
 std::string DemangledName(const std::type_info& type);
 
+// Defined in container.hpp (included at the end of this header).
+template <class T>
+const ContainerOps* ContainerOpsFor();
+
 namespace detail {
 
 struct CppTypeOps {
   OwnedPtr (*create)() = nullptr;  // default construction; nullptr when not possible
   bool (*equals)(const void*, const void*) = nullptr;
   const ValueCodec* codec = nullptr;
+  const ContainerOps* container = nullptr;
 };
 
 template <class T>
@@ -55,6 +60,7 @@ const CppTypeOps& DescribeAccess<T>::Ops() {
       };
     }
     if constexpr (HasFieldTraits<T>) o.codec = &ValueCodecOf<T>();
+    o.container = ContainerOpsFor<T>();
     return o;
   }();
   return ops;
@@ -88,7 +94,7 @@ struct GenericInstanceOf {
 template <template <class...> class Tm, class... A>
   requires(sizeof...(A) > 0)
 struct GenericInstanceOf<Tm<A...>> {
-  static constexpr LazyType::Resolver args[] = {&ResolveType<A>...};
+  static constexpr LazyType::Resolver args[] = {&ResolveType<std::remove_cv_t<A>>...};
   static constexpr GenericInstance instance{&GenericKey<Tm>::key, sizeof...(A), args, &CppOpsFor<Tm<A...>>};
   static constexpr const GenericInstance* value = &instance;
 };
@@ -173,3 +179,5 @@ LazyType LazyTypeOf() {
 }
 
 }  // namespace tv::platform
+
+#include "platform/core/reflect/container.hpp"
