@@ -127,16 +127,15 @@ class SceneBuilder::Context final : public ObjectCodecContext {
   std::shared_ptr<Object> ReadAssetReference(const Json& in, const ReferenceTarget& target) override {
     CheckForm(in, target);
     if (!in.contains("ref")) return AssetShared(in, target);
-    Object* local = Local(in);
-    for (const auto& [id, entry] : ids) {
-      if (entry.object == local && entry.shared) {
-        if (!target.accepts(*local)) throw NotA(*local, target);
-        return entry.shared;
-      }
+    CheckReferenceKeys(in, {"ref"});
+    const Entry& entry = Find(in["ref"]);
+    if (!entry.shared) {
+      throw JsonException("'" + entry.object->ToString() +
+                          "' is not an asset; a strong reference needs {\"asset\": path} or the id of an object of "
+                          "this asset file.");
     }
-    throw JsonException("'" + local->ToString() +
-                        "' is not an asset; a strong reference needs {\"asset\": path} or the id of an object of "
-                        "this asset file.");
+    if (!target.accepts(*entry.object)) throw NotA(*entry.object, target);
+    return entry.shared;
   }
 
  private:
@@ -156,15 +155,18 @@ class SceneBuilder::Context final : public ObjectCodecContext {
     throw JsonException("'" + o->ToString() + "' is not a " + TargetName(target) + " and has none.");
   }
 
-  Object* Local(const Json& in) {
-    CheckReferenceKeys(in, {"ref", "path", "component"});
-    const Json& id = in["ref"];
+  const Entry& Find(const Json& id) const {
     if (!id.is_number_integer()) throw JsonException("\"ref\" must be an integer id, found " + KindName(id) + ".");
     auto it = ids.find(id.get<std::int64_t>());
     if (it == ids.end()) {
       throw JsonException("dangling reference: no object or component has the id " + id.dump() + " in this file.");
     }
-    Object* o = it->second.object;
+    return it->second;
+  }
+
+  Object* Local(const Json& in) {
+    CheckReferenceKeys(in, {"ref", "path", "component"});
+    Object* o = Find(in["ref"]).object;
     if (auto path = in.find("path"); path != in.end()) {
       if (!path->is_string()) throw JsonException("\"path\" must be a text, found " + KindName(*path) + ".");
       SceneObject* base = OwnerObject(o);
@@ -268,64 +270,29 @@ void SceneBuilder::RegisterId(const Json& entry, Object& object, const std::stri
   if (!fresh) Fail(where, "the id " + std::to_string(id) + " is already used by " + at->second.where + ".");
 }
 
+// Objects of an asleep scene or a template are never active in hierarchy while
+// they are built, so nothing made here runs a hook.
 SceneObject* SceneBuilder::NewObject(std::string name, SceneObject* parent) {
-  if (!parent && detached_) {
-    templateRoot_ = SceneObject::CreateDetached(std::move(name));
-    if (publish_) publish_(templateRoot_);
-    return templateRoot_.get();
-  }
-  std::unique_ptr<SceneObject> owned(
-      new SceneObject(std::move(name), detached_ ? SceneObject::IdSpace::Asset : SceneObject::IdSpace::Scene));
-  SceneObject* o = owned.get();
-  o->components_.push_back(o->Construct(&SceneObject::Make<Transform>));
-  o->transform_ = static_cast<Transform*>(o->components_.back().get());
-  Lifecycle::StampType(*o);
-  Place(std::move(owned), parent);
-  return o;
-}
-
-void SceneBuilder::Place(std::unique_ptr<SceneObject> owned, SceneObject* parent) {
-  owned->parent_ = parent;
-  owned->ForEachInSubtree([this](SceneObject& x) {
-    x.scene_ = scene_;
-    x.detached_ = detached_;
-    x.activeInHierarchy_ = false;
-  });
-  if (parent) {
-    parent->children_.push_back(std::move(owned));
-  } else {
-    scene_->roots_.push_back(std::move(owned));
-  }
+  if (parent) return SceneObject::Create(std::move(name), parent->transform());
+  if (!detached_) return SceneObject::CreateIn(*scene_, std::move(name));
+  templateRoot_ = SceneObject::CreateDetached(std::move(name));
+  if (publish_) publish_(templateRoot_);
+  return templateRoot_.get();
 }
 
 SceneObject* SceneBuilder::NewInstance(const SceneObject& original, SceneObject* parent) {
-  SceneObject* under = parent;
-  if (!under) {
-    if (!holder_) {
-      // Never active and never in a scene's roots: clones made under it stay asleep.
-      holder_.reset(new SceneObject("(loading)", detached_ ? SceneObject::IdSpace::Asset : SceneObject::IdSpace::Scene));
-      holder_->components_.push_back(holder_->Construct(&SceneObject::Make<Transform>));
-      holder_->transform_ = static_cast<Transform*>(holder_->components_.back().get());
-      Lifecycle::StampType(*holder_);
-      holder_->scene_ = scene_;
-      holder_->detached_ = detached_;
-      holder_->activeSelf_ = false;
-      holder_->activeInHierarchy_ = false;
-    }
-    under = holder_.get();
-  }
-  SceneObject* clone = Instantiate(original, &under->transform(), false);
-  if (parent) return clone;
-  std::unique_ptr<SceneObject> owned = std::move(holder_->children_.back());
-  holder_->children_.pop_back();
-  if (detached_) {
-    owned->parent_ = nullptr;
-    templateRoot_ = std::shared_ptr<SceneObject>(std::move(owned));
-    if (publish_) publish_(templateRoot_);
-    return templateRoot_.get();
-  }
-  Place(std::move(owned), nullptr);
-  return clone;
+  if (parent) return Instantiate(original, &parent->transform(), false);
+  if (!detached_) return InstantiateIn(original, *scene_);
+  // A template whose root is an instance of another: cloned under a holder, then
+  // taken out as the new template's root.
+  std::shared_ptr<SceneObject> holder = SceneObject::CreateDetached("(loading)");
+  Instantiate(original, &holder->transform(), false);
+  std::unique_ptr<SceneObject> owned = std::move(holder->children_.back());
+  holder->children_.pop_back();
+  owned->parent_ = nullptr;
+  templateRoot_ = std::shared_ptr<SceneObject>(std::move(owned));
+  if (publish_) publish_(templateRoot_);
+  return templateRoot_.get();
 }
 
 SceneObject* SceneBuilder::CreateObject(const Json& entry, SceneObject* parent, const std::string& parentPath,
@@ -394,7 +361,7 @@ void SceneBuilder::ApplyObjectKeys(const Json& entry, SceneObject& object, const
   }
   if (auto active = entry.find("active"); active != entry.end()) {
     if (!active->is_boolean()) Fail(where, "\"active\" must be true or false, found " + KindName(*active) + ".");
-    object.activeSelf_ = active->get<bool>();
+    object.SetActive(active->get<bool>());
   }
 }
 
@@ -404,33 +371,19 @@ void SceneBuilder::ApplyTransform(const Json& value, SceneObject& object, const 
   CheckKeys(value, {"id", "position", "euler", "rotation", "scale"}, at);
   if (value.contains("euler") && value.contains("rotation")) Fail(at, "give \"euler\" or \"rotation\", not both.");
   Transform& t = object.transform();
-  auto read = [&](const char* key, auto& out) {
+  auto apply = [&](const char* key, auto parsed, auto set) {
+    if (!value.contains(key)) return;
     try {
-      FieldTraits<std::decay_t<decltype(out)>>::Read(value[key], out, *ctx_);
+      FieldTraits<decltype(parsed)>::Read(value[key], parsed, *ctx_);
     } catch (const JsonException& e) {
       Fail(at + "." + key, e.Message());
     }
+    set(parsed);
   };
-  if (value.contains("position")) {
-    Vector3 v;
-    read("position", v);
-    t.set_localPosition(v);
-  }
-  if (value.contains("euler")) {
-    Vector3 v;
-    read("euler", v);
-    t.set_localEulerAngles(v);
-  }
-  if (value.contains("rotation")) {
-    Quaternion q;
-    read("rotation", q);
-    t.set_localRotation(q);
-  }
-  if (value.contains("scale")) {
-    Vector3 v;
-    read("scale", v);
-    t.set_localScale(v);
-  }
+  apply("position", Vector3(), [&](Vector3 v) { t.set_localPosition(v); });
+  apply("euler", Vector3(), [&](Vector3 v) { t.set_localEulerAngles(v); });
+  apply("rotation", Quaternion(), [&](Quaternion q) { t.set_localRotation(q); });
+  apply("scale", Vector3(), [&](Vector3 v) { t.set_localScale(v); });
   RegisterId(value, t, at);
 }
 
@@ -440,20 +393,9 @@ void SceneBuilder::AddComponents(const Json& list, SceneObject& object, const st
     const Json& entry = list[i];
     const std::string slot = where + ": components[" + std::to_string(i) + "]";
     if (!entry.is_object()) Fail(slot, "expected a component object, found " + KindName(entry) + ".");
-    auto typeIt = entry.find("type");
-    if (typeIt == entry.end() || !typeIt->is_string()) Fail(slot, "a component needs \"type\" as a type name.");
-    const TypeInfo* type = nullptr;
-    try {
-      type = &FindAuthoredType(typeIt->get<std::string>());
-    } catch (const JsonException& e) {
-      Fail(slot, "unknown component type: " + e.Message());
-    }
+    const TypeInfo* type = &EntryType(entry, TypeOf<Component>(), "component", slot);
     const std::string at = where + " (" + type->name + ")";
     CheckKeys(entry, {"id", "type", "enabled", "fields"}, at);
-    if (!type->IsAssignableTo(TypeOf<Component>())) Fail(at, "'" + type->FullName() + "' is not a component type.");
-    if (!type->CanCreateDefault() || type->isAbstract) {
-      Fail(at, "'" + type->FullName() + "' cannot be created: it is abstract or has no default constructor.");
-    }
     Component* c = nullptr;
     try {
       detail::FactoryTypeScope scope(*type);
@@ -587,6 +529,7 @@ void SceneBuilder::BuildScene(const Json& doc, Scene& scene) {
 
 void SceneBuilder::WakeScene() {
   // Every object is active in hierarchy before the first hook runs.
+  scene_->awake_ = true;
   for (SceneObject* root : roots_) {
     if (!root->IsDestroyed()) Lifecycle::SetFlags(*root, true);
   }
@@ -625,21 +568,27 @@ std::shared_ptr<DataObject> SceneBuilder::NewDataObject(const TypeInfo& type) {
   return d;
 }
 
-std::shared_ptr<DataObject> SceneBuilder::NewData(const Json& entry, const std::string& where) {
+const TypeInfo& SceneBuilder::EntryType(const Json& entry, const TypeInfo& base, const std::string& what,
+                                        const std::string& where) const {
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end() || !typeIt->is_string()) Fail(where, "a data object needs \"type\" as a type name.");
+  if (typeIt == entry.end() || !typeIt->is_string()) Fail(where, "a " + what + " needs \"type\" as a type name.");
   const TypeInfo* type = nullptr;
   try {
     type = &FindAuthoredType(typeIt->get<std::string>());
   } catch (const JsonException& e) {
-    Fail(where, e.Message());
+    Fail(where, "unknown " + what + " type: " + e.Message());
   }
-  if (!type->IsAssignableTo(TypeOf<DataObject>())) Fail(where, "'" + type->FullName() + "' is not a data-object type.");
+  if (!type->IsAssignableTo(base)) Fail(where, "'" + type->FullName() + "' is not a " + what + " type.");
   if (!type->CanCreateDefault() || type->isAbstract) {
     Fail(where, "'" + type->FullName() + "' cannot be created: it is abstract or has no default constructor.");
   }
+  return *type;
+}
+
+std::shared_ptr<DataObject> SceneBuilder::NewData(const Json& entry, const std::string& where) {
+  const TypeInfo& type = EntryType(entry, TypeOf<DataObject>(), "data-object", where);
   try {
-    return NewDataObject(*type);
+    return NewDataObject(type);
   } catch (const std::exception& e) {
     Fail(where, "constructing it failed: " + ExceptionMessage(e));
   }

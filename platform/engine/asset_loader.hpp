@@ -64,7 +64,8 @@ class SceneBuilder {
   SceneBuilder(const SceneBuilder&) = delete;
   SceneBuilder& operator=(const SceneBuilder&) = delete;
 
-  // A scene file into `scene`: every object in file order, fields set, nothing woken.
+  // A scene file into `scene` (created asleep): every object in file order, fields set,
+  // nothing woken.
   void BuildScene(const Json& doc, Scene& scene);
   // After BuildScene: every root's active flags first, then the activation walk of
   // each active root in order.
@@ -105,7 +106,6 @@ class SceneBuilder {
   SceneObject* CreateObject(const Json& entry, SceneObject* parent, const std::string& parentPath, int depth);
   SceneObject* NewObject(std::string name, SceneObject* parent);
   SceneObject* NewInstance(const SceneObject& original, SceneObject* parent);
-  void Place(std::unique_ptr<SceneObject> object, SceneObject* parent);
   void ApplyObjectKeys(const Json& entry, SceneObject& object, const std::string& where);
   void ApplyTransform(const Json& value, SceneObject& object, const std::string& where);
   void AddComponents(const Json& list, SceneObject& object, const std::string& where);
@@ -115,6 +115,9 @@ class SceneBuilder {
   void ApplyOverrides(const InstanceRecord& instance);
   void ReadAllFields();
   void AfterLoad(Object& object);
+  // The concrete registered type, derived from `base`, that an entry names in "type".
+  const TypeInfo& EntryType(const Json& entry, const TypeInfo& base, const std::string& what,
+                            const std::string& where) const;
   std::shared_ptr<DataObject> NewData(const Json& entry, const std::string& where);
 
   Resources& store_;
@@ -123,7 +126,6 @@ class SceneBuilder {
   Scene* scene_ = nullptr;
   bool detached_ = false;
   std::shared_ptr<SceneObject> templateRoot_;
-  std::unique_ptr<SceneObject> holder_;  // an inactive parent for instances being built
   std::vector<SceneObject*> roots_;
   std::vector<ComponentRecord> components_;
   std::vector<InstanceRecord> instances_;

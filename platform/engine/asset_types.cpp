@@ -12,19 +12,19 @@
 
 namespace tv::platform {
 
-TV_TYPE(Object, void, "Platform", TV_ABSTRACT)
+TV_TYPE(Object, void, "Engine", TV_ABSTRACT)
   TV_PROPERTY(name, &Object::name, &Object::set_name)
   TV_PROPERTY(InstanceId, &Object::InstanceId, nullptr)
 TV_TYPE_END
 
-TV_TYPE(Component, Object, "Platform", TV_ABSTRACT)
+TV_TYPE(Component, Object, "Engine", TV_ABSTRACT)
 TV_TYPE_END
 
-TV_TYPE(Behaviour, Component, "Platform", TV_ABSTRACT)
+TV_TYPE(Behaviour, Component, "Engine", TV_ABSTRACT)
   TV_PROPERTY(enabled, &Behaviour::enabled, &Behaviour::set_enabled)
 TV_TYPE_END
 
-TV_TYPE(Transform, Component, "Platform")
+TV_TYPE(Transform, Component, "Engine")
   TV_PROPERTY(localPosition, &Transform::localPosition, &Transform::set_localPosition)
   TV_PROPERTY(localRotation, &Transform::localRotation, &Transform::set_localRotation)
   TV_PROPERTY(localScale, &Transform::localScale, &Transform::set_localScale)
@@ -33,17 +33,17 @@ TV_TYPE(Transform, Component, "Platform")
   TV_PROPERTY(rotation, &Transform::rotation, &Transform::set_rotation)
 TV_TYPE_END
 
-TV_TYPE(SceneObject, Object, "Platform")
+TV_TYPE(SceneObject, Object, "Engine")
   TV_METHOD(SetActive)
 TV_TYPE_END
 
-TV_TYPE(DataObject, Object, "Platform", TV_ABSTRACT)
+TV_TYPE(DataObject, Object, "Engine", TV_ABSTRACT)
 TV_TYPE_END
 
-TV_TYPE(TextAsset, Object, "Platform")
+TV_TYPE(TextAsset, Object, "Engine")
 TV_TYPE_END
 
-TV_TYPE(ISerialisationCallbacks, void, "Platform", TV_INTERFACE)
+TV_TYPE(ISerialisationCallbacks, void, "Engine", TV_INTERFACE)
 TV_TYPE_END
 
 namespace engine {
@@ -57,9 +57,9 @@ void RegisterAssetTypes(TypeRegistry& r) {
   r.Add<DataObject>();
   r.Add<TextAsset>();
   r.Add<ISerialisationCallbacks>();
-  r.AddGenericDefinition<Ref>("Ref`1", "Platform").Kind(TypeKind::Struct);
-  r.AddGenericDefinition<AssetRef>("AssetRef`1", "Platform").Kind(TypeKind::Struct);
-  r.AddBuiltin<AuthoredEvent>("AuthoredEvent", "Platform", TypeKind::Class, false);
+  r.AddGenericDefinition<Ref>("Ref`1", "Engine").Kind(TypeKind::Struct);
+  r.AddGenericDefinition<AssetRef>("AssetRef`1", "Engine").Kind(TypeKind::Struct);
+  r.AddBuiltin<AuthoredEvent>("AuthoredEvent", "Engine", TypeKind::Class, false);
 }
 
 }  // namespace engine

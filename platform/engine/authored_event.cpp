@@ -6,7 +6,7 @@
 namespace tv::platform {
 namespace {
 
-constexpr std::string_view kTypeName = "Platform.AuthoredEvent";
+constexpr std::string_view kTypeName = "Engine.AuthoredEvent";
 
 bool AnyObject(const Object&) { return true; }
 

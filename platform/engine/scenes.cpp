@@ -63,7 +63,7 @@ std::vector<Scene*> Scenes::Loaded() const {
 Scene& Scenes::Build(const ResourceFile& file, SceneLoadMode mode) {
   const std::string where = file.Describe();
   const Json doc = ParseAuthoredJson(file.Read(), where);
-  Scene& scene = engine_.CreateScene(file.stem);
+  Scene& scene = engine_.CreateScene(file.stem, false);
   SceneBuilder builder(resources_, where);
   try {
     builder.BuildScene(doc, scene);
@@ -106,7 +106,7 @@ Scene& Scenes::Load(std::string_view name, SceneLoadMode mode) {
 void Scenes::Check(const ResourceFile& file) {
   const std::string where = file.Describe();
   const Json doc = ParseAuthoredJson(file.Read(), where);
-  Scene& scratch = engine_.CreateScene(file.stem);
+  Scene& scratch = engine_.CreateScene(file.stem, false);
   struct Close {
     Engine& engine;
     Scene& scene;

@@ -56,9 +56,9 @@ TEST_F(LoadErrorTest, EachKindOfBadTemplateNamesWhereItWentWrong) {
       {R"({"objects": [{"name": "Root", "layer": 40}]})",
        "Root: \"layer\" must be a layer name or a number from 0 to 31, found 40."},
       {R"({"objects": [{"name": "Root", "components": [{"type": "Transform"}, {"type": "DataObject"}]}]})",
-       "Root (DataObject): 'Platform.DataObject' is not a component type."},
+       "Root: components[1]: 'Engine.DataObject' is not a component type."},
       {R"({"objects": [{"name": "Root", "components": [{"type": "Behaviour"}]}]})",
-       "Root (Behaviour): 'Platform.Behaviour' cannot be created: it is abstract or has no default constructor."},
+       "Root: components[0]: 'Engine.Behaviour' cannot be created: it is abstract or has no default constructor."},
       {R"({"kind": "scene", "objects": [{}]})", "\"kind\" is \"scene\" in a prefab file."},
       {R"([1, 2])", "expected a JSON object at the top, found array."},
       {R"({"objects": [{"prefab": "prefabs/none"}]})",
@@ -86,7 +86,7 @@ TEST_F(LoadErrorTest, CommentsAreAllowedAndGoodFilesLoadAfterBadOnes) {
 TEST_F(LoadErrorTest, BadDataAssetsAndScenesNameTheirObjects) {
   Add("data/t.asset.json", R"({"type": "Tabel"})");
   EXPECT_THROW_KIND_MSG(Store().LoadOrThrow("data/t", nullptr), JsonException,
-                        "data/t.asset.json: t: unknown type 'Tabel'.");
+                        "data/t.asset.json: t: unknown data-object type: unknown type 'Tabel'.");
   Add("data/t.asset.json", R"({"type": "Table", "objects": [{"id": 2, "type": "Row", "name": "first",
       "fields": {"next": {"ref": 7}}}]})");
   EXPECT_THROW_KIND_MSG(Store().LoadOrThrow("data/t", nullptr), JsonException,

@@ -146,5 +146,58 @@ TEST_F(ResourcesTest, ALoadErrorGivesNothingAndIsLoggedAsAnException) {
   EXPECT_EQ(Store().CachedCount(), 0u);
 }
 
+TEST_F(ResourcesTest, ATemplateMayBeAnInstanceOfAnotherAndReachSubObjectsByName) {
+  Add("prefabs/base.prefab.json", R"({"objects": [{"name": "Base", "components": [{"type": "Gadget",
+      "fields": {"count": 1, "label": "base"}}]}]})");
+  Add("prefabs/variant.prefab.json", R"({"objects": [{"prefab": "prefabs/base", "name": "Variant",
+      "overrides": [{"component": "Gadget", "field": "count", "value": 2}],
+      "components": [{"type": "Gadget", "fields": {"spawn": {"asset": "prefabs/base"}, "peer": {"asset": "prefabs/base"},
+          "text": {"asset": "texts/motto"}}}]}]})");
+  Add("texts/motto.txt", "go");
+  Add("data/sheet.asset.json", R"({"type": "Table", "objects": [{"type": "Row", "name": "first", "fields": {"value": 5}}]})");
+  Add("prefabs/user.prefab.json", R"({"objects": [{"components": [{"type": "Gadget",
+      "fields": {"text": null, "peer": null, "target": {"asset": "prefabs/base"}}}],
+      "children": [{"components": [{"type": "Tally", "fields": {"values": [1]}}]}]}]})");
+
+  AssetRef<SceneObject> variant = Store().Load<SceneObject>("prefabs/variant");
+  AssetRef<SceneObject> base = Store().Load<SceneObject>("prefabs/base");
+  ASSERT_TRUE(variant && base);
+  EXPECT_EQ(variant->name(), "Variant");
+  EXPECT_TRUE(variant->IsDetached());
+  EXPECT_LT(variant->InstanceId(), 0);
+  std::vector<Gadget*> gadgets = variant->GetComponents<Gadget>();
+  ASSERT_EQ(gadgets.size(), 2u);
+  EXPECT_EQ(gadgets[0]->count, 2);
+  EXPECT_EQ(gadgets[0]->label, "base");
+  EXPECT_EQ(gadgets[1]->spawn.get(), base.get());
+  EXPECT_EQ(gadgets[1]->peer.get(), base->GetComponent<Gadget>());
+  EXPECT_EQ(gadgets[1]->text->text(), "go");
+  EXPECT_EQ(base->GetComponent<Gadget>()->count, 1);
+
+  AssetRef<SceneObject> user = Store().Load<SceneObject>("prefabs/user");
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->GetComponent<Gadget>()->target.get(), base.get());
+  EXPECT_EQ(user->GetChild(0)->name(), "GameObject");
+  EXPECT_EQ(user->GetChild(0)->GetComponent<Tally>()->total, 1);
+
+  Add("prefabs/rows.prefab.json", R"({"objects": [{"components": [{"type": "Gadget",
+      "fields": {"list": [], "anchor": null}}]}]})");
+  EXPECT_TRUE(Store().Load<SceneObject>("prefabs/rows"));
+  Add("prefabs/row.prefab.json", R"({"objects": [{"components": [{"type": "Gadget",
+      "fields": {"target": {"asset": "data/sheet", "sub": "second"}}}]}]})");
+  EXPECT_THROW_KIND_MSG(Store().LoadOrThrow("prefabs/row", nullptr), JsonException,
+                        "prefabs/row.prefab.json: row: Gadget.target: no sub-object 'second' of 'data/sheet' that is a "
+                        "SceneObject.");
+  EXPECT_EQ(Store().Load<Row>("data/sheet"), nullptr);  // a sub-object is not the asset
+  ASSERT_EQ(Store().LoadAll<Row>("data").size(), 1u);
+  EXPECT_EQ(Store().LoadAll<Row>("data")[0]->value, 5);
+  Add("data/link.asset.json", R"({"type": "Row", "fields": {"next": {"asset": "Data/Sheet", "sub": "first"}}})");
+  AssetRef<Row> link = Store().Load<Row>("data/link");
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(link->next);
+  EXPECT_EQ(link->next->name(), "first");
+  EXPECT_EQ(Store().Owner(*link->next)->main.get(), static_cast<Object*>(Store().Load<Table>("data/sheet").get()));
+}
+
 }  // namespace
 }  // namespace tv::platform::testing
