@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/json/json_helper.hpp"
 #include "platform/core/text/culture.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "platform/core/text/number_parse.hpp"
@@ -94,6 +95,29 @@ void PreferenceStoreHelper::SetLong(std::string_view key, std::int64_t value) { 
 
 std::int64_t PreferenceStoreHelper::GetLong(std::string_view key, std::int64_t defaultValue) {
   return ParseLong(Store().GetString(key, LongText(defaultValue)), defaultValue);
+}
+
+std::string PreferenceStoreHelper::DictionaryText(const platform::Boxed& dictionary) {
+  return JsonHelper::SerialiseObject(dictionary, false, JsonTypeHandling::Auto, false);
+}
+
+platform::Boxed PreferenceStoreHelper::ParseDictionary(std::string_view text, const platform::TypeInfo& dictionaryType) {
+  return JsonHelper::DeserialiseValue(
+      text, dictionaryType,
+      JsonHelper::CreateJsonSerializerSettings<JsonHelper::CustomContractResolver>(false, JsonTypeHandling::Auto));
+}
+
+bool PreferenceStoreHelper::HasKey(std::string_view key) { return Store().HasKey(key); }
+
+void PreferenceStoreHelper::SetDictionaryValue(std::string_view key, const platform::Boxed& dictionary) {
+  Store().SetString(key, DictionaryText(dictionary));
+}
+
+platform::Boxed PreferenceStoreHelper::GetDictionaryValue(std::string_view key, const platform::TypeInfo& dictionaryType,
+                                                         platform::Boxed defaultValue) {
+  platform::PrefStore& store = Store();
+  if (store.HasKey(key)) return ParseDictionary(store.GetString(key), dictionaryType);
+  return defaultValue.IsNull() ? dictionaryType.CreateDefault() : std::move(defaultValue);
 }
 
 std::int32_t PreferenceStoreHelper::GetIntLegacy(std::string_view key, std::string_view legacyKey,

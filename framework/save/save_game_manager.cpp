@@ -45,6 +45,14 @@ std::int64_t SaveGameManager::GetLong(std::string_view key, std::int64_t default
   return PreferenceStoreHelper::GetLong(key, defaultValue);
 }
 
+void SaveGameManager::SetDictionaryValue(std::string_view key, const platform::Boxed& dictionary) {
+  PreferenceStoreHelper::SetDictionaryValue(key, dictionary);
+}
+platform::Boxed SaveGameManager::GetDictionaryValue(std::string_view key, const platform::TypeInfo& dictionaryType,
+                                                    platform::Boxed defaultValue) {
+  return PreferenceStoreHelper::GetDictionaryValue(key, dictionaryType, std::move(defaultValue));
+}
+
 std::int32_t SaveGameManager::GetIntLegacy(std::string_view key, std::string_view legacyKey,
                                            std::int32_t defaultValue) {
   return GetInt(key, GetInt(legacyKey, defaultValue));

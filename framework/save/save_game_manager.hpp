@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "framework/managers/manager.hpp"
+#include "platform/core/ordered_map.hpp"
+#include "platform/core/reflect/boxed.hpp"
 
 namespace tv::framework {
 
@@ -36,6 +39,27 @@ class SaveGameManager : public Manager {
   virtual void SetLong(std::string_view key, std::int64_t value);
   virtual std::int64_t GetLong(std::string_view key, std::int64_t defaultValue);
 
+  // Dictionaries as JSON text, through the virtual untyped forms below.
+  template <class TKey, class TValue>
+  void SetDictionary(std::string_view key, const platform::OrderedMap<TKey, TValue>& dictionary) {
+    SetDictionaryValue(key, platform::Boxed::Reference(&dictionary));
+  }
+  // A new empty dictionary when the key is absent.
+  template <class TKey, class TValue>
+  platform::OrderedMap<TKey, TValue> GetDictionary(std::string_view key) {
+    return TakeDictionary<TKey, TValue>(key, platform::Boxed());
+  }
+  template <class TKey, class TValue>
+  platform::OrderedMap<TKey, TValue> GetDictionary(std::string_view key,
+                                                   platform::OrderedMap<TKey, TValue> defaultValue) {
+    return TakeDictionary<TKey, TValue>(key, platform::Boxed(std::move(defaultValue)));
+  }
+
+  // `dictionary` boxed as its own type. As PreferenceStoreHelper's forms.
+  virtual void SetDictionaryValue(std::string_view key, const platform::Boxed& dictionary);
+  virtual platform::Boxed GetDictionaryValue(std::string_view key, const platform::TypeInfo& dictionaryType,
+                                             platform::Boxed defaultValue);
+
   // GetInt(key, GetInt(legacyKey, defaultValue)) through the virtual reads, so
   // an overriding store decides both.
   std::int32_t GetIntLegacy(std::string_view key, std::string_view legacyKey, std::int32_t defaultValue);
@@ -43,6 +67,14 @@ class SaveGameManager : public Manager {
 
  protected:
   SaveGameManager() = default;
+
+ private:
+  template <class TKey, class TValue>
+  platform::OrderedMap<TKey, TValue> TakeDictionary(std::string_view key, platform::Boxed defaultValue) {
+    using Dictionary = platform::OrderedMap<TKey, TValue>;
+    platform::Boxed made = GetDictionaryValue(key, platform::TypeOf<Dictionary>(), std::move(defaultValue));
+    return std::move(made.template As<Dictionary>());
+  }
 };
 
 }  // namespace tv::framework

@@ -4,15 +4,49 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "framework/json/serialise_attributes.hpp"
 #include "framework/save/preference_store_helper.hpp"
 #include "framework/tests/headless_engine_fixture.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/culture.hpp"
 
 namespace tv::framework::testing {
+
+class StoredReward {
+  TV_REFLECTABLE(StoredReward);
+
+ public:
+  virtual ~StoredReward() = default;
+  int amount = 0;
+  std::string note() const { return note_; }
+  void set_note(std::string note) { note_ = std::move(note); }
+
+ private:
+  std::string note_;
+};
+
+class StoredBonus : public StoredReward {
+  TV_REFLECTABLE(StoredBonus);
+
+ public:
+  int factor = 1;
+};
+
+TV_TYPE(StoredReward, void, "Tarvolin.Tests")
+  TV_FIELD(amount)
+  TV_PRIVATE_FIELD(note_)
+TV_TYPE_END
+
+TV_TYPE(StoredBonus, StoredReward, "Tarvolin.Tests", TV_ATTR(SerialisableTypeAttribute{}))
+  TV_FIELD(factor)
+TV_TYPE_END
+
 namespace {
 
 using Prefs = PreferenceStoreHelper;
@@ -21,7 +55,15 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kBeyondDoubles = -((std::int64_t{1} << 53) + 1);
 
-class PreferenceEncodingsTest : public HeadlessEngineTest {};
+class PreferenceEncodingsTest : public HeadlessEngineTest {
+ protected:
+  PreferenceEncodingsTest() {
+    platform::TypeRegistry::Instance().Add<StoredReward>();
+    platform::TypeRegistry::Instance().Add<StoredBonus>();
+  }
+};
+
+using Rewards = platform::OrderedMap<std::string, std::shared_ptr<StoredReward>>;
 
 TEST_F(PreferenceEncodingsTest, FlagsAreStoredAsOneAndZero) {
   Prefs::SetBoolean("on", true);
@@ -153,6 +195,54 @@ TEST_F(PreferenceEncodingsTest, LongTextsWithACulturesOwnMinusSignStillRead) {
     EXPECT_EQ(Prefs::GetLong("l", 0), -5);
     const platform::ScopedCurrentCulture swedish("sv-SE");
     EXPECT_EQ(Prefs::GetLong("l", 0), -5);
+  }
+}
+
+TEST_F(PreferenceEncodingsTest, DictionariesAreStoredAsJsonWithTypeNamesOnlyWhereTheTypeDiffers) {
+  auto plain = std::make_shared<StoredReward>();
+  plain->amount = 5;
+  plain->set_note("private");
+  auto bonus = std::make_shared<StoredBonus>();
+  bonus->amount = 7;
+  bonus->factor = 2;
+  Rewards rewards;
+  rewards.Add("zone2", plain);
+  rewards.Add("zone1", bonus);
+  Prefs::SetDictionary("IdleGameManager_Rewards", rewards);
+  EXPECT_EQ(prefs().GetString("IdleGameManager_Rewards"),
+            R"({"zone2":{"amount":5},"zone1":{"$type":"Tarvolin.Tests.StoredBonus","amount":7,"factor":2}})");
+
+  const Rewards back = Prefs::GetDictionary<std::string, std::shared_ptr<StoredReward>>("IdleGameManager_Rewards");
+  ASSERT_EQ(back.Count(), 2u);
+  EXPECT_EQ(typeid(*back.at("zone2")), typeid(StoredReward));
+  EXPECT_EQ(back.at("zone2")->note(), "");
+  const auto* readBonus = dynamic_cast<const StoredBonus*>(back.at("zone1").get());
+  ASSERT_NE(readBonus, nullptr);
+  EXPECT_EQ(readBonus->amount, 7);
+  EXPECT_EQ(readBonus->factor, 2);
+
+  platform::OrderedMap<int, double> tenths;
+  tenths.Add(3, 0.1);
+  Prefs::SetDictionary("tenths", tenths);
+  EXPECT_EQ(prefs().GetString("tenths"), R"({"3":0.1})");
+  EXPECT_EQ((Prefs::GetDictionary<int, double>("tenths").at(3)), 0.1);
+}
+
+TEST_F(PreferenceEncodingsTest, AnAbsentDictionaryIsEmptyOrTheDefault) {
+  EXPECT_EQ((Prefs::GetDictionary<std::string, int>("absent").Count()), 0u);
+  platform::OrderedMap<std::string, int> fallback;
+  fallback.Add("a", 1);
+  const auto got = Prefs::GetDictionary<std::string, int>("absent", fallback);
+  ASSERT_EQ(got.Count(), 1u);
+  EXPECT_EQ(got.at("a"), 1);
+}
+
+TEST_F(PreferenceEncodingsTest, StoredDictionaryTextThatDoesNotParseIsAJsonError) {
+  for (const char* stored : {"{not json", "[1,2]", R"({"a":{"$type":"Tarvolin.Tests.Unknown","amount":1}})",
+                             R"({"a":{"$type":"Tarvolin.SystemPath","pathString":"/x"}})"}) {
+    SCOPED_TRACE(stored);
+    prefs().SetString("d", stored);
+    EXPECT_THROW((Prefs::GetDictionary<std::string, std::shared_ptr<StoredReward>>("d")), JsonException);
   }
 }
 

@@ -41,6 +41,18 @@ class ProfileSaveStore : public SaveGameManager {
   }
 };
 
+// Keeps dictionaries under a key of its own, as a concrete store may.
+class SlotSaveStore : public SaveGameManager {
+ public:
+  void SetDictionaryValue(std::string_view key, const platform::Boxed& dictionary) override {
+    SaveGameManager::SetDictionaryValue("Slot1_" + std::string(key), dictionary);
+  }
+  platform::Boxed GetDictionaryValue(std::string_view key, const platform::TypeInfo& type,
+                                     platform::Boxed defaultValue) override {
+    return SaveGameManager::GetDictionaryValue("Slot1_" + std::string(key), type, std::move(defaultValue));
+  }
+};
+
 class SaveGameManagerTest : public ManagerTest {
  protected:
   template <class TStore>
@@ -117,6 +129,24 @@ TEST_F(SaveGameManagerTest, LegacyReadsGoThroughAnOverridingStoresReads) {
   EXPECT_EQ(store.GetStringLegacy("Name", "OldName", ""), "profile");
   prefs().SetInt("Profile_Current", 9);
   EXPECT_EQ(store.GetIntLegacy("Current", "Legacy", 0), 9);
+}
+
+TEST_F(SaveGameManagerTest, DictionariesGoThroughTheVirtualForms) {
+  platform::OrderedMap<std::string, int> levels;
+  levels.Add("pullup", 3);
+  levels.Add("pushup", 1);
+
+  SaveGameManager& plain = AcquireStore<PlainSaveStore>();
+  plain.SetDictionary("levels", levels);
+  EXPECT_EQ(prefs().GetString("levels"), R"({"pullup":3,"pushup":1})");
+  EXPECT_EQ((plain.GetDictionary<std::string, int>("levels").at("pushup")), 1);
+
+  SaveGameManager& slot = AcquireStore<SlotSaveStore>();
+  slot.SetDictionary("levels", platform::OrderedMap<std::string, int>{{"weights", 2}});
+  EXPECT_EQ(prefs().GetString("Slot1_levels"), R"({"weights":2})");
+  EXPECT_EQ((slot.GetDictionary<std::string, int>("levels").at("weights")), 2);
+  EXPECT_EQ((slot.GetDictionary<std::string, int>("other").Count()), 0u);
+  EXPECT_EQ((slot.GetDictionary<std::string, int>("other", levels).at("pullup")), 3);
 }
 
 TEST(Base64String, KeepsTextAsGivenAndChecksItOnlyWhenDecoded) {
