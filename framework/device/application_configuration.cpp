@@ -1,5 +1,7 @@
 #include "framework/device/application_configuration.hpp"
 
+#include "framework/reflection/type_helper.hpp"
+
 namespace tv::framework {
 
 TV_TYPE(ApplicationConfiguration, platform::DataObject, "Tarvolin")
@@ -10,6 +12,6 @@ TV_TYPE(ApplicationConfiguration, platform::DataObject, "Tarvolin")
   TV_FIELD(commitHash)
 TV_TYPE_END
 
-std::string ApplicationConfiguration::ToString() const { return "[" + TypeName() + "]"; }
+std::string ApplicationConfiguration::ToString() const { return TypeHelper::GetDebugString(*this); }
 
 }  // namespace tv::framework

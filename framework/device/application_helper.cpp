@@ -30,14 +30,18 @@ std::string AskBuildNumber() {
 
 }  // namespace
 
+const ResourcesPath& ApplicationHelper::assetResourcesPath() {
+  static const ResourcesPath path("Resources/Configuration/AppConfig.asset");
+  return path;
+}
+
 const ApplicationConfiguration& ApplicationHelper::configuration() {
   ApplicationState& state = State();
   if (!state.configuration) {
-    state.configuration =
-        platform::Engine::Current().GetResources().Load<ApplicationConfiguration>(assetResourceName);
+    const std::string name = ResourcesPath::Manipulator::GetAsString(assetResourcesPath());
+    state.configuration = platform::Engine::Current().GetResources().Load<ApplicationConfiguration>(name);
     if (!state.configuration) {
-      throw MissingComponentException("Failed to load application-configuration '" + std::string(assetResourceName) +
-                                      "'.");
+      throw MissingComponentException("Failed to load application-configuration '" + name + "'.");
     }
   }
   return *state.configuration;

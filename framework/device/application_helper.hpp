@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/device/application_configuration.hpp"
+#include "framework/io/paths/project_paths.hpp"
 
 namespace tv::framework {
 
@@ -14,9 +15,9 @@ class ApplicationHelper {
  public:
   ApplicationHelper() = delete;
 
-  // Where the configuration is authored, and the name the resource store loads it by.
-  static constexpr std::string_view assetResourcesPath = "Resources/Configuration/AppConfig.asset";
-  static constexpr std::string_view assetResourceName = "Configuration/AppConfig";
+  // "Resources/Configuration/AppConfig.asset", which the resource store loads
+  // as "Configuration/AppConfig".
+  static const ResourcesPath& assetResourcesPath();
 
   // MissingComponentException "Failed to load application-configuration
   // 'Configuration/AppConfig'." when the asset is missing; nothing is kept

@@ -6,12 +6,15 @@
 #include <span>
 #include <string>
 
+#include "framework/io/paths/system_path.hpp"
+
 namespace tv::framework {
 
 class FilenameHelper {
  public:
   FilenameHelper() = delete;
 
+  static std::string GetFileUrl(const SystemPath& path) { return GetFileUrl(path.Split()); }
   // The URL of a path given by its components; empty components add nothing.
   static std::string GetFileUrl(std::span<const std::string> components);
 };

@@ -222,6 +222,7 @@ TEST_F(ApplicationHelperTest, ConfigurationComesFromTheResourceStoreOnceItIsTher
   EXPECT_EQ(ApplicationHelper::CurrentCommitHash(), "9f3c2e1");
   EXPECT_EQ(&ApplicationHelper::configuration(), &ApplicationHelper::configuration());
   EXPECT_EQ(ApplicationHelper::configuration().ToString(), "[ApplicationConfiguration]");
+  EXPECT_EQ(ApplicationHelper::assetResourcesPath().pathString(), "Resources/Configuration/AppConfig.asset");
 }
 
 TEST_F(ApplicationHelperTest, TheCachedConfigurationGoesWithItsEngine) {

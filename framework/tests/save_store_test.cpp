@@ -218,6 +218,8 @@ TEST(FilenameHelper, FileUrlsEscapeEachComponentWithSpacesAsPercent20) {
   EXPECT_EQ(FilenameHelper::GetFileUrl(path), "file:///data/My%20Files/a.png");
   const std::vector<std::string> doubled{"", "data", "", "x+y #1", "Ä"};
   EXPECT_EQ(FilenameHelper::GetFileUrl(doubled), "file:///data/x%2By%20%231/%C3%84");
+  EXPECT_EQ(FilenameHelper::GetFileUrl(SystemPath("/data/My Files/a.png")), "file:///data/My%20Files/a.png");
+  EXPECT_EQ(FilenameHelper::GetFileUrl(SystemPath("/data//My Files/a.png")), "file:///data/My%20Files/a.png");
 }
 
 }  // namespace
