@@ -3,6 +3,9 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "platform/engine/data_object.hpp"
+#include "platform/engine/static_state.hpp"
+
 namespace tv::framework {
 
 using platform::Boxed;
@@ -74,7 +77,15 @@ struct FactorySlot {
 };
 
 FactorySlot& DataObjectFactorySlot() {
-  static FactorySlot slot;
+  static FactorySlot& slot = []() -> FactorySlot& {
+    static FactorySlot made;
+    // Each engine starts with its own factory.
+    platform::StaticState::Register([] {
+      std::lock_guard lock(made.mutex);
+      made.factory.reset();
+    });
+    return made;
+  }();
   return slot;
 }
 
@@ -89,11 +100,21 @@ void JsonHelper::DataObjectConverter::SetFactory(std::shared_ptr<IDataObjectFact
 std::shared_ptr<IDataObjectFactory> JsonHelper::DataObjectConverter::factory() {
   FactorySlot& slot = DataObjectFactorySlot();
   std::lock_guard lock(slot.mutex);
+  if (!slot.factory) slot.factory = std::make_shared<EngineDataObjectFactory>();
   return slot.factory;
 }
 
+bool EngineDataObjectFactory::IsDataObjectType(const TypeInfo& type) const {
+  const TypeInfo* dataObject = platform::FindTypeOf<platform::DataObject>();
+  return dataObject != nullptr && type.IsAssignableTo(*dataObject);
+}
+
+Boxed EngineDataObjectFactory::Create(const TypeInfo& objectType) {
+  return Boxed::Shared(platform::DataObject::CreateInstance(objectType).shared());
+}
+
 bool JsonHelper::DataObjectConverter::CanConvert(const TypeInfo& objectType) const {
-  return factory_ && factory_->IsDataObjectType(objectType);
+  return factory_->IsDataObjectType(objectType);
 }
 
 void JsonHelper::DataObjectConverter::ReadJson(const Json& in, const TypeInfo& type, void* object,

@@ -34,13 +34,21 @@ namespace tv::framework {
 enum class JsonTypeHandling { Off = 0, Auto = 1, On = 2 };
 TV_ENUM(JsonTypeHandling, Off, Auto, On)
 
-// Where the engine makes data objects: JSON read into a data-object type creates the object
-// here, for that exact type. The engine installs its factory once at start-up.
+// Where data objects are made: JSON read into a data-object type creates the object here,
+// for that exact type.
 class IDataObjectFactory {
  public:
   virtual ~IDataObjectFactory() = default;
   virtual bool IsDataObjectType(const platform::TypeInfo& type) const = 0;
   virtual platform::Boxed Create(const platform::TypeInfo& objectType) = 0;
+};
+
+// The engine's: its data objects (platform::DataObject and every type derived from it) are
+// made by DataObject::CreateInstance, in the running engine's object heap.
+class EngineDataObjectFactory final : public IDataObjectFactory {
+ public:
+  bool IsDataObjectType(const platform::TypeInfo& type) const override;
+  platform::Boxed Create(const platform::TypeInfo& objectType) override;
 };
 
 class JsonHelper {
@@ -73,10 +81,11 @@ class JsonHelper {
     bool ForceIgnoreProperty(const JsonProperty& property) override;
   };
 
-  // Creates engine data objects through the installed factory when JSON is read into them;
-  // writing is left to the serialiser.
+  // Creates engine data objects through the data-object factory when JSON is read into
+  // them; writing is left to the serialiser.
   class DataObjectConverter : public JsonConverter {
    public:
+    // The factory converters made from now on use; null restores the engine's.
     static void SetFactory(std::shared_ptr<IDataObjectFactory> factory);
     static std::shared_ptr<IDataObjectFactory> factory();
 

@@ -501,7 +501,7 @@ const std::string* JsonSerializer::TypeNameIn(const Json& in) const {
 
 bool JsonSerializer::IsNameable(const TypeInfo& type) const {
   if (type.attributes.Has<SerialisableTypeAttribute>() || allowed_.count(&type) != 0) return true;
-  if (!type.IsClosedGeneric() || type.container == nullptr) return false;
+  if (!type.IsClosedGeneric() || !IsCollection(type)) return false;
   return std::all_of(type.genericArguments.begin(), type.genericArguments.end(), [this](const TypeInfo* a) {
     return IsPlainValue(*a) || IsObjectType(*a) || IsNameable(*a);
   });

@@ -169,8 +169,8 @@ class JsonSerializer {
 
   // The type a JSON type name chooses where `declaredType` is expected: a registered type
   // that can stand there and is the declared type itself, carries SerialisableTypeAttribute,
-  // is listed in the settings, or is a closed container of such types (or of primitives and
-  // enumerations). Anything else is a JsonException.
+  // is listed in the settings, or is a list or dictionary of such types (or of primitives,
+  // enumerations and objects). Anything else is a JsonException.
   const platform::TypeInfo& ResolveTypeName(std::string_view name, const platform::TypeInfo& declaredType) const;
   std::string TypeNameOf(const platform::TypeInfo& type) const { return type.FullName(); }
 

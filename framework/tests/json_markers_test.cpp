@@ -134,33 +134,5 @@ TEST_F(JsonMarkers, PlainValuesAndTheInstanceFormWorkAtTheRoot) {
   EXPECT_EQ(json.DeserialiseObject<Members>(R"({"b":9})", false, kAuto).B(), 9);
 }
 
-TEST_F(JsonMarkers, DataObjectsAreMadeByTheEngineFactoryAndKeepTheirOwnNameAndFlags) {
-  auto factory = std::make_shared<FakeDataObjectFactory>();
-  JsonHelper::DataObjectConverter::SetFactory(factory);
-  struct Reset {
-    ~Reset() { JsonHelper::DataObjectConverter::SetFactory(nullptr); }
-  } reset;
-
-  auto asset = std::make_shared<FakeAsset>();
-  asset->content = 4;
-  asset->level = 2;
-  using Resolver = JsonHelper::DataObjectContractResolver;
-  const std::string text = JsonHelper::SerialiseObject<Resolver>(asset, false, kAuto, false);
-  EXPECT_EQ(text, R"({"content":4,"level":2})");
-
-  const char* json = R"({"name":"renamed","hideFlags":3,"content":5,"level":6})";
-  auto back = JsonHelper::DeserialiseObject<std::shared_ptr<FakeAsset>, Resolver>(json, false, kAuto);
-  EXPECT_EQ(factory->created, 1);
-  EXPECT_EQ(back->name, "object");
-  EXPECT_EQ(back->hideFlags, 0);
-  EXPECT_EQ(back->content, 5);
-  EXPECT_EQ(back->level, 6);
-
-  // The plain resolver reads them; the object is still made by the factory.
-  back = JsonHelper::DeserialiseObject<std::shared_ptr<FakeAsset>>(json, false, kAuto);
-  EXPECT_EQ(factory->created, 2);
-  EXPECT_EQ(back->name, "renamed");
-}
-
 }  // namespace
 }  // namespace tv::framework::json_test

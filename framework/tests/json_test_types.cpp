@@ -89,25 +89,6 @@ TV_TYPE(Shapes, void, "Tarvolin.Tests")
   TV_FIELD(flag)
 TV_TYPE_END
 
-TV_TYPE(FakeDataObject, void, "Tarvolin.Tests")
-  TV_FIELD(name)
-  TV_FIELD(hideFlags)
-  TV_FIELD(content)
-TV_TYPE_END
-
-TV_TYPE(FakeAsset, FakeDataObject, "Tarvolin.Tests")
-  TV_FIELD(level)
-TV_TYPE_END
-
-bool FakeDataObjectFactory::IsDataObjectType(const platform::TypeInfo& type) const {
-  return type.IsAssignableTo(platform::TypeOf<FakeDataObject>());
-}
-
-Boxed FakeDataObjectFactory::Create(const platform::TypeInfo& objectType) {
-  ++created;
-  return objectType.CreateDefault();
-}
-
 void RegisterTypes() {
   auto& r = platform::TypeRegistry::Instance();
   r.ResetForTests();
@@ -125,8 +106,6 @@ void RegisterTypes() {
   r.Add<Zoo>();
   r.Add<Point>();
   r.Add<Shapes>();
-  r.Add<FakeDataObject>();
-  r.Add<FakeAsset>();
 }
 
 }  // namespace tv::framework::json_test

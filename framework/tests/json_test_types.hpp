@@ -139,31 +139,6 @@ class Shapes {
   bool flag = false;
 };
 
-// Stands for the engine's data objects.
-class FakeDataObject {
-  TV_REFLECTABLE(FakeDataObject);
-
- public:
-  virtual ~FakeDataObject() = default;
-  std::string name = "object";
-  int hideFlags = 0;
-  int content = 0;
-};
-
-class FakeAsset : public FakeDataObject {
-  TV_REFLECTABLE(FakeAsset);
-
- public:
-  int level = 0;
-};
-
-class FakeDataObjectFactory : public IDataObjectFactory {
- public:
-  bool IsDataObjectType(const platform::TypeInfo& type) const override;
-  Boxed Create(const platform::TypeInfo& objectType) override;
-  int created = 0;
-};
-
 // Resets the registry and registers the platform's, the framework's and these types.
 void RegisterTypes();
 

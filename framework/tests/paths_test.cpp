@@ -9,7 +9,9 @@
 #include "framework/io/paths/system_path.hpp"
 #include "framework/json/json_helper.hpp"
 #include "framework/register_types.hpp"
+#include "platform/core/log_capture.hpp"
 #include "platform/device/application.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework {
@@ -25,6 +27,10 @@ class ColonPath final : public BaseRelativePath<ColonPath> {
  protected:
   ColonPath CreatePathFromString(std::string_view text) const override { return ColonPath(text); }
 };
+
+static_assert(IPathManipulation<SystemPath, SystemPath>);
+static_assert(IPathManipulation<RelativePath, RelativePath>);
+static_assert(IPathManipulation<ProjectRelativePath, ProjectRelativePath>);
 
 std::string Cwd() { return fs::current_path().string(); }
 
@@ -187,6 +193,17 @@ TEST_F(Paths, WellKnownFoldersComeFromTheApplication) {
   EXPECT_EQ(SystemPath::StreamingAssetsPath().pathString(), (root / "app" / "data" / "StreamingAssets").string());
   EXPECT_EQ(SystemPath::TemporaryCachePath().pathString(), (root / "cache").string());
   EXPECT_EQ(SystemPath::CurrentPath().pathString(), Cwd());
+
+  // Without one set, the running engine's application; its end forgets them.
+  SystemPath::UseApplication(nullptr);
+  {
+    platform::ScopedLogCapture capture;
+    platform::EngineConfig engineConfig;
+    engineConfig.device.data_path = (root / "engine" / "data").string();
+    platform::Engine engine(engineConfig);
+    EXPECT_EQ(SystemPath::DataPath().pathString(), (root / "engine" / "data").string());
+  }
+  EXPECT_THROW(SystemPath::DataPath(), InvalidOperationException);
   fs::remove_all(root);
 }
 

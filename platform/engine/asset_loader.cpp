@@ -9,7 +9,6 @@
 #include "platform/engine/instantiate.hpp"
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/project_settings.hpp"
-#include "platform/engine/reflected_factory.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -398,8 +397,7 @@ void SceneBuilder::AddComponents(const Json& list, SceneObject& object, const st
     CheckKeys(entry, {"id", "type", "enabled", "fields"}, at);
     Component* c = nullptr;
     try {
-      detail::FactoryTypeScope scope(*type);
-      c = object.AddComponentWith(&detail::MakeReflectedComponent, type->IsAssignableTo(TypeOf<Transform>()));
+      c = object.AddComponent(*type);
     } catch (const std::exception& e) {
       Fail(at, "constructing it failed: " + ExceptionMessage(e));
     }
@@ -554,20 +552,6 @@ std::shared_ptr<SceneObject> SceneBuilder::BuildTemplate(const Json& doc, const 
   return templateRoot_;
 }
 
-std::shared_ptr<DataObject> SceneBuilder::NewDataObject(const TypeInfo& type) {
-  if (!type.IsAssignableTo(TypeOf<DataObject>())) {
-    throw InvalidCastException("'" + type.FullName() + "' is not a data-object type.");
-  }
-  std::shared_ptr<DataObject> d;
-  {
-    detail::FactoryTypeScope scope(type);
-    d.reset(detail::MakeReflectedDataObject());
-  }
-  d->factory_ = &detail::MakeReflectedDataObject;
-  Lifecycle::StampType(*d);
-  return d;
-}
-
 const TypeInfo& SceneBuilder::EntryType(const Json& entry, const TypeInfo& base, const std::string& what,
                                         const std::string& where) const {
   auto typeIt = entry.find("type");
@@ -588,7 +572,9 @@ const TypeInfo& SceneBuilder::EntryType(const Json& entry, const TypeInfo& base,
 std::shared_ptr<DataObject> SceneBuilder::NewData(const Json& entry, const std::string& where) {
   const TypeInfo& type = EntryType(entry, TypeOf<DataObject>(), "data-object", where);
   try {
-    return NewDataObject(type);
+    std::shared_ptr<DataObject> d = NewDefaultAs<DataObject>(type);
+    Lifecycle::StampType(*d);
+    return d;
   } catch (const std::exception& e) {
     Fail(where, "constructing it failed: " + ExceptionMessage(e));
   }
@@ -632,14 +618,6 @@ void SceneBuilder::BuildData(const Json& doc, const std::string& stem, LoadedAss
   for (auto& [sub, where] : subs) AfterLoad(*sub);
   DataObject::NotifyLoaded(*main);
   for (auto& [sub, where] : subs) DataObject::NotifyLoaded(*sub);
-}
-
-// ---- the data-object factory --------------------------------------------------------
-
-AssetRef<DataObject> DataObject::CreateInstance(const TypeInfo& type) {
-  std::shared_ptr<DataObject> instance = SceneBuilder::NewDataObject(type);
-  Adopt(instance);
-  return AssetRef<DataObject>(std::move(instance));
 }
 
 }  // namespace tv::platform

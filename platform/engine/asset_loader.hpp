@@ -78,10 +78,6 @@ class SceneBuilder {
   // OnEnable runs on each once every field is set.
   void BuildData(const Json& doc, const std::string& stem, LoadedAsset& out, const Publish& publish);
 
-  // A data object of a registered type, made by the reflected factory (so clones are
-  // made the same way); not yet enabled. InvalidCastException for a type that is not one.
-  static std::shared_ptr<DataObject> NewDataObject(const TypeInfo& type);
-
  private:
   class Context;
   struct ComponentRecord {

@@ -3,8 +3,7 @@
 #include "platform/core/reflect/fwd.hpp"
 
 namespace tv::platform::engine {
-// The types authored files name, in declaration order: the object model, the asset
-// kinds and the authored-field helpers. The engine runs it when
-// it is constructed and at Boot (after core's); running it again is harmless.
+// The asset kinds and authored-field helpers of the engine library, in declaration
+// order; part of engine::RegisterTypes, after the object model.
 void RegisterAssetTypes(TypeRegistry& registry);
 }  // namespace tv::platform::engine

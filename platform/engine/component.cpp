@@ -1,6 +1,8 @@
 #include "platform/engine/component.hpp"
 
+#include "platform/core/reflect/type_builder.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/reflect/registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -35,21 +37,42 @@ void Behaviour::set_enabled(bool value) {
   }
 }
 
+bool Behaviour::CanStartRoutines() const {
+  if (!IsDestroyed() && !Lifecycle::IsDestroying(*this) && sceneObject().IsActiveInHierarchy()) return true;
+  Logger::Get().Log(LogType::Error,
+                    "The routine could not be started because the object '" + name() + "' is inactive.", this);
+  return false;
+}
+
 RoutineHandle Behaviour::StartRoutine(StepRoutine routine) {
   MainThread::Assert("StartRoutine");
-  if (IsDestroyed() || Lifecycle::IsDestroying(*this) || !sceneObject().IsActiveInHierarchy()) {
-    Logger::Get().Log(LogType::Error,
-                      "The routine could not be started because the object '" + name() + "' is inactive.", this);
-    return {};
-  }
+  if (!CanStartRoutines()) return {};
   return Engine::Current().Routines().Start(*this, std::move(routine));
 }
 
-RoutineHandle Behaviour::StartRoutine(std::string_view method) { return StartRoutine(method, Boxed{}); }
+RoutineHandle Behaviour::StartRoutine(std::string_view method) { return StartByName(method, nullptr); }
 
-RoutineHandle Behaviour::StartRoutine(std::string_view method, Boxed argument) {
-  (void)argument;
-  throw MissingMemberException("No routine method '" + std::string(method) + "' on " + TypeName() + ".");
+RoutineHandle Behaviour::StartRoutine(std::string_view method, Boxed argument) { return StartByName(method, &argument); }
+
+RoutineHandle Behaviour::StartByName(std::string_view method, const Boxed* argument) {
+  MainThread::Assert("StartRoutine");
+  if (!CanStartRoutines()) return {};
+  const TypeInfo& type = GetType();
+  std::span<const Boxed> args = argument ? std::span<const Boxed>(argument, 1) : std::span<const Boxed>();
+  const MethodInfo* found = nullptr;
+  for (const MethodInfo* m : type.FindMethods(method)) {
+    if (!m->isStatic && m->Accepts(args) && m->returnType.TryGet() == FindTypeOf<StepRoutine>()) {
+      found = m;
+      break;
+    }
+  }
+  if (!found) {
+    Logger::Get().Log(LogType::Error, "The routine '" + std::string(method) + "' could not be started: " +
+                                          type.FullName() + " has no such routine method.", this);
+    return {};
+  }
+  Boxed made = found->Invoke(type.CastTo(dynamic_cast<void*>(this), *found->declaringType), args);
+  return Engine::Current().Routines().Start(*this, std::move(made.As<StepRoutine>()), std::string(method));
 }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
@@ -68,15 +91,23 @@ void Behaviour::StopAllRoutines() {
 // object's virtual table against the base class's own.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-EngineCallbacks Behaviour::OverriddenCallbacks() const {
+uint32_t Behaviour::OverriddenCallbacks() const {
   using Fn = void (*)(Behaviour*);
   auto* self = const_cast<Behaviour*>(this);
-  auto m = EngineCallbacks::None;
-  if (Fn(self->*(&Behaviour::Tick)) != Fn(&Behaviour::Tick)) m = m | EngineCallbacks::Tick;
-  if (Fn(self->*(&Behaviour::LateTick)) != Fn(&Behaviour::LateTick)) m = m | EngineCallbacks::LateTick;
-  if (Fn(self->*(&Behaviour::FixedTick)) != Fn(&Behaviour::FixedTick)) m = m | EngineCallbacks::FixedTick;
+  uint32_t m = 0;
+  if (Fn(self->*(&Behaviour::Tick)) != Fn(&Behaviour::Tick)) m |= uint32_t(EngineCallback::Tick);
+  if (Fn(self->*(&Behaviour::LateTick)) != Fn(&Behaviour::LateTick)) m |= uint32_t(EngineCallback::LateTick);
+  if (Fn(self->*(&Behaviour::FixedTick)) != Fn(&Behaviour::FixedTick)) m |= uint32_t(EngineCallback::FixedTick);
   return m;
 }
 #pragma GCC diagnostic pop
 
 }  // namespace tv::platform
+
+TV_TYPE(tv::platform::Component, tv::platform::Object, "Engine")
+TV_TYPE_END
+
+TV_TYPE(tv::platform::Behaviour, tv::platform::Component, "Engine")
+  TV_PROPERTY(enabled, &Behaviour::enabled, &Behaviour::set_enabled)
+  TV_METHOD(StopAllRoutines)
+TV_TYPE_END

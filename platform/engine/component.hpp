@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/reflect/fwd.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/step_routine.hpp"
 
@@ -14,19 +15,6 @@ namespace tv::platform {
 
 class SceneObject;
 class Transform;
-
-// The per-frame hooks a behaviour type wants called. The driver keeps one dense
-// list per hook and never calls a hook a type does not override.
-enum class EngineCallbacks : uint8_t {
-  None = 0,
-  Tick = 1u << 0,
-  LateTick = 1u << 1,
-  FixedTick = 1u << 2,
-};
-constexpr EngineCallbacks operator|(EngineCallbacks a, EngineCallbacks b) {
-  return EngineCallbacks(uint8_t(a) | uint8_t(b));
-}
-constexpr bool HasFlag(EngineCallbacks set, EngineCallbacks flag) { return (uint8_t(set) & uint8_t(flag)) != 0; }
 
 class Component : public Object {
   TV_REFLECTABLE(Component);
@@ -118,14 +106,17 @@ class Behaviour : public Component {
   friend class Engine;
   friend class Instantiation;
 
-  EngineCallbacks OverriddenCallbacks() const;
+  // EngineCallback flags of the per-frame hooks the run-time type overrides.
+  uint32_t OverriddenCallbacks() const;
+  RoutineHandle StartByName(std::string_view method, const Boxed* argument);
+  bool CanStartRoutines() const;
 
   bool enabled_ = true;
   bool created_ = false;   // OnCreate has run
   bool inLists_ = false;   // OnEnable ran and OnDisable not since: active and enabled
   bool started_ = false;
   int16_t executionOrder_ = 0;
-  EngineCallbacks callbacks_ = EngineCallbacks::None;
+  uint32_t callbacks_ = 0;  // EngineCallback flags: which per-frame lists it joins
   int32_t hookSlot_[3] = {-1, -1, -1};
   int32_t startSlot_ = -1;
   uint32_t routineCount_ = 0;

@@ -25,8 +25,8 @@ class DataObject : public Object {
     return AssetRef<T>(std::move(instance));
   }
 
-  // A new run-time instance of a registered concrete data-object type, by type
-  // (the data-object factory); InvalidCastException for a type that is not one.
+  // By registered type (the factory of data objects). ArgumentException for a
+  // type that is not a concrete data object.
   static AssetRef<DataObject> CreateInstance(const TypeInfo& type);
 
   bool IsEnabled() const { return enabled_; }
@@ -46,7 +46,6 @@ class DataObject : public Object {
  private:
   friend class Lifecycle;
   friend class Instantiation;
-  friend class SceneBuilder;
   static void Adopt(const std::shared_ptr<DataObject>& instance);
   bool enabled_ = false;
   // How to make another of the same run-time type (for clones).

@@ -117,26 +117,16 @@ void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
 }
 
 void Engine::RunPhaseHooks(Phase phase) {
-  for (auto& hook : phaseHooks_[std::size_t(phase)]) {
-    try {
-      hook();
-    } catch (...) {
-      ReportException(std::current_exception(), nullptr);
-    }
-  }
+  for (auto& hook : phaseHooks_[std::size_t(phase)]) Lifecycle::Guard(nullptr, hook);
 }
 
 // ---- the frame -----------------------------------------------------------------
 
 template <void (Behaviour::*Hook)()>
 void Engine::RunPass(HookList& list) {
-  list.Run([this](Behaviour* b) {
+  list.Run([](Behaviour* b) {
     if (!b->started_) return;  // joined after the last start flush: from the next frame
-    try {
-      (b->*Hook)();
-    } catch (...) {
-      ReportException(std::current_exception(), b);
-    }
+    Lifecycle::Guard(b, [b] { (b->*Hook)(); });
   });
 }
 
@@ -174,11 +164,7 @@ void Engine::Step(double dt) {
   dispatcher_.SetCurrentFrame(times_.frameCount);
 
   phase_ = Phase::PlatformPump;
-  try {
-    workers_->RunGated();
-  } catch (...) {
-    ReportException(std::current_exception(), nullptr);
-  }
+  Lifecycle::Guard(nullptr, [this] { workers_->RunGated(); });
   dispatcher_.Pump(times_.frameCount, [this](std::exception_ptr e) { ReportException(e, nullptr); });
   RunPhaseHooks(Phase::PlatformPump);
 
@@ -250,11 +236,7 @@ void Engine::StartFlush() {
     // Disabled before its turn: it is queued again when next enabled.
     if (!b->inLists_ || b->started_) continue;
     b->started_ = true;
-    try {
-      b->OnStart();
-    } catch (...) {
-      ReportException(std::current_exception(), b);
-    }
+    Lifecycle::Guard(b, [b] { b->OnStart(); });
   }
   startQueue_.clear();
 }
@@ -329,20 +311,8 @@ void Engine::SetPaused(bool paused) {
   MainThread::Assert("Engine::SetPaused");
   if (paused == paused_ || crashed_ || quit_) return;
   paused_ = paused;
-  ForEachBehaviourOnActiveObjects([&](Behaviour& b) {
-    try {
-      b.OnApplicationPause(paused);
-    } catch (...) {
-      ReportException(std::current_exception(), &b);
-    }
-  });
-  for (auto& s : services_) {
-    try {
-      s->OnApplicationPause(paused);
-    } catch (...) {
-      ReportException(std::current_exception(), nullptr);
-    }
-  }
+  ForEachBehaviourOnActiveObjects([&](Behaviour& b) { Lifecycle::Guard(&b, [&] { b.OnApplicationPause(paused); }); });
+  for (auto& s : services_) Lifecycle::Guard(nullptr, [&] { s->OnApplicationPause(paused); });
   prefs_->OnPause(paused);
 }
 
@@ -364,20 +334,8 @@ void Engine::Quit() {
   }
   quitting_ = true;
   device_->Application().SetQuitting(true);
-  ForEachBehaviourOnActiveObjects([&](Behaviour& b) {
-    try {
-      b.OnApplicationQuit();
-    } catch (...) {
-      ReportException(std::current_exception(), &b);
-    }
-  });
-  for (auto& s : services_) {
-    try {
-      s->OnApplicationQuit();
-    } catch (...) {
-      ReportException(std::current_exception(), nullptr);
-    }
-  }
+  ForEachBehaviourOnActiveObjects([&](Behaviour& b) { Lifecycle::Guard(&b, [&] { b.OnApplicationQuit(); }); });
+  for (auto& s : services_) Lifecycle::Guard(nullptr, [&] { s->OnApplicationQuit(); });
   prefs_->OnQuit();
   DestroyAllScenes();
   // Run-time data objects go last, after everything that may still use them.
@@ -395,13 +353,7 @@ void Engine::SimulateCrash() {
   if (crashed_ || quit_) return;
   crashed_ = true;
   prefs_->SimulateCrash();
-  for (auto& s : services_) {
-    try {
-      s->OnSimulatedCrash();
-    } catch (...) {
-      ReportException(std::current_exception(), nullptr);
-    }
-  }
+  for (auto& s : services_) Lifecycle::Guard(nullptr, [&] { s->OnSimulatedCrash(); });
 }
 
 void Engine::DestroyAllScenes() {

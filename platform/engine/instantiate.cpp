@@ -1,9 +1,9 @@
 #include "platform/engine/instantiate.hpp"
 
 #include "platform/core/main_thread.hpp"
+#include "platform/core/reflect/registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/lifecycle.hpp"
-#include "platform/engine/reflected_factory.hpp"
 #include "platform/engine/static_state.hpp"
 
 namespace tv::platform {
@@ -67,11 +67,14 @@ class Instantiation {
 
   static AssetRef<DataObject> CloneData(const DataObject& original) {
     if (original.IsDestroyed()) detail::ThrowDestroyed(*original.Control());
-    if (!original.factory_) {
+    std::shared_ptr<DataObject> clone;
+    if (original.factory_) {
+      clone.reset(original.factory_());
+    } else if (const TypeInfo* type = FindRuntimeTypeOf(typeid(original))) {
+      clone = NewDefaultAs<DataObject>(*type);
+    } else {
       throw NotSupportedException("Cannot clone a data object of type '" + original.TypeName() + "'.");
     }
-    detail::FactoryTypeScope factoryType(typeid(original));
-    std::shared_ptr<DataObject> clone(original.factory_());
     clone->factory_ = original.factory_;
     clone->set_name(original.name() + "(Clone)");
     clone->hideFlags = original.hideFlags;
@@ -94,11 +97,12 @@ class Instantiation {
     map.Add(from, *o);
     for (std::size_t i = 0; i < from.components_.size(); ++i) {
       const Component& c = *from.components_[i];
-      if (!c.factory_) {
+      // Made the way the original was: its own factory, else its registered type.
+      const TypeInfo* type = c.factory_ ? nullptr : FindRuntimeTypeOf(typeid(c));
+      if (!c.factory_ && !type) {
         throw NotSupportedException("Cannot clone a component of type '" + c.TypeName() + "'.");
       }
-      detail::FactoryTypeScope factoryType(typeid(c));
-      std::unique_ptr<Component> made = o->Construct(c.factory_);
+      std::unique_ptr<Component> made = o->Construct(c.factory_, type);
       made->hideFlags = c.hideFlags;
       if (i == 0) {
         auto* transform = static_cast<Transform*>(made.get());
@@ -108,7 +112,7 @@ class Instantiation {
       if (made->isBehaviour_) {
         auto* b = static_cast<Behaviour*>(made.get());
         b->enabled_ = static_cast<const Behaviour&>(c).enabled_;
-        b->callbacks_ = b->OverriddenCallbacks();
+        Lifecycle::ReadCallbacks(*b);
       }
       map.Add(c, *made);
       pairs.emplace_back(&c, made.get());

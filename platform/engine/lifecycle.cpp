@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/main_thread.hpp"
+#include "platform/core/reflect/type_of.hpp"
 
 namespace tv::platform {
 
@@ -20,6 +21,15 @@ void Lifecycle::Report(std::exception_ptr error, const Object* context) noexcept
 
 // ---- behaviours --------------------------------------------------------------
 
+void Lifecycle::ReadCallbacks(Behaviour& b) {
+  uint32_t mask = b.OverriddenCallbacks();
+  if (const TypeInfo* t = FindRuntimeTypeOf(typeid(b))) {
+    mask |= t->callbacks & (EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick);
+    b.executionOrder_ = int16_t(std::clamp(t->executionOrder, -32768, 32767));
+  }
+  b.callbacks_ = mask;
+}
+
 void Lifecycle::Awaken(Behaviour& b) {
   if (!b.created_) {
     b.created_ = true;
@@ -32,9 +42,9 @@ void Lifecycle::Awaken(Behaviour& b) {
 void Lifecycle::Enable(Behaviour& b) {
   Engine& e = Engine::Current();
   b.inLists_ = true;
-  if (HasFlag(b.callbacks_, EngineCallbacks::Tick)) e.tickList_.Add(&b);
-  if (HasFlag(b.callbacks_, EngineCallbacks::LateTick)) e.lateList_.Add(&b);
-  if (HasFlag(b.callbacks_, EngineCallbacks::FixedTick)) e.fixedList_.Add(&b);
+  if (b.callbacks_ & EngineCallback::Tick) e.tickList_.Add(&b);
+  if (b.callbacks_ & EngineCallback::LateTick) e.lateList_.Add(&b);
+  if (b.callbacks_ & EngineCallback::FixedTick) e.fixedList_.Add(&b);
   if (!b.started_ && b.startSlot_ < 0) {
     b.startSlot_ = int32_t(e.startQueue_.size());
     e.startQueue_.push_back(&b);

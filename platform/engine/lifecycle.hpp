@@ -44,6 +44,9 @@ class Lifecycle {
   static void DisableDataObject(DataObject& d);
 
   static void StampType(Object& o) { o.control_->type = &typeid(o); }
+  // The per-frame hooks and execution order of a new behaviour: the hooks its
+  // type overrides plus those its registry entry declares.
+  static void ReadCallbacks(Behaviour& b);
   static bool IsDestroying(const Object& o) { return o.destroying_; }
 
  private:

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/core/reflect/type_builder.hpp"
+#include "platform/core/reflect/type_of.hpp"
 #include "platform/engine/static_state.hpp"
 
 namespace tv::platform {
@@ -45,7 +47,11 @@ std::string SimpleTypeName(const std::type_info& type) {
 }
 
 void ThrowDestroyed(const ObjectControl& control) {
-  std::string type = control.type ? SimpleTypeName(*control.type) : "Object";
+  std::string type = "Object";
+  if (control.type) {
+    const TypeInfo* t = FindRuntimeTypeOf(*control.type);
+    type = t ? t->name : SimpleTypeName(*control.type);
+  }
   throw DestroyedObjectError("The object of type '" + type +
                              "' has been destroyed but you are still trying to access it.");
 }
@@ -64,8 +70,16 @@ Object::~Object() {
   control_->destroyed = true;
 }
 
-std::string Object::TypeName() const { return detail::SimpleTypeName(typeid(*this)); }
+const TypeInfo& Object::GetType() const { return RuntimeTypeOf(typeid(*this)); }
+
+std::string Object::TypeName() const {
+  if (const TypeInfo* t = FindRuntimeTypeOf(typeid(*this))) return t->name;
+  return detail::SimpleTypeName(typeid(*this));
+}
 
 std::string Object::ToString() const { return name() + " (" + TypeName() + ")"; }
 
 }  // namespace tv::platform
+
+TV_TYPE(tv::platform::Object, void, "Engine")
+TV_TYPE_END

@@ -71,7 +71,10 @@ class Object : public LogContext {
   bool IsDestroyed() const { return control_->destroyed; }
   // "Name (TypeName)".
   std::string ToString() const override;
-  // Simple name of the run-time type.
+  // The exact run-time type (registry lookup of typeid(*this)); a class that
+  // stands for a generic closed at run time overrides it.
+  virtual const TypeInfo& GetType() const;
+  // Simple name of the run-time type (the registered name when there is one).
   std::string TypeName() const;
 
   const std::shared_ptr<ObjectControl>& Control() const { return control_; }

@@ -7,7 +7,7 @@
 #include "platform/engine/instantiate.hpp"
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/project_settings.hpp"
-#include "platform/engine/asset_types.hpp"
+#include "platform/engine/register_types.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scenes.hpp"
 #include "platform/engine/serialisation_callbacks.hpp"
@@ -52,7 +52,7 @@ void BootStep(Engine& engine, std::string_view firstScene) {
   auto* project = engine.FindService<ProjectService>();
   if (project->booted) throw InvalidOperationException("The engine has already booted.");
   project->booted = true;
-  engine::RegisterAssetTypes(TypeRegistry::Instance());
+  engine::RegisterTypes(TypeRegistry::Instance());
   engine.GetResources().BuildIndex();
   ReadProjectFile(engine);
   const std::string first = firstScene.empty() ? project->settings.FirstScene() : std::string(firstScene);
@@ -72,7 +72,7 @@ void ReadProjectFile(Engine& engine) {
 }
 
 void InstallResourceServices(Engine& engine) {
-  engine::RegisterAssetTypes(TypeRegistry::Instance());
+  engine::RegisterTypes(TypeRegistry::Instance());
   Resources& resources = engine.AddService(std::make_unique<Resources>(engine));
   engine.AddService(std::make_unique<Scenes>(engine, resources));
   engine.AddService(std::make_unique<ProjectService>());

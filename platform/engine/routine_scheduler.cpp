@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/reflect/type_builder.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/engine.hpp"
 
@@ -286,3 +287,10 @@ void RoutineScheduler::Clear() {
 }
 
 }  // namespace tv::platform
+
+TV_TYPE(tv::platform::StepRoutine, void, "Engine")
+TV_TYPE_END
+
+TV_TYPE(tv::platform::RoutineHandle, void, "Engine", TV_STRUCT)
+  TV_METHOD(IsRunning)
+TV_TYPE_END

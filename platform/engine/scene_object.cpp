@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/main_thread.hpp"
+#include "platform/core/reflect/registry.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/scene.hpp"
@@ -26,12 +28,16 @@ SceneObject::~SceneObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-std::unique_ptr<Component> SceneObject::Construct(Component* (*factory)()) {
+std::unique_ptr<Component> SceneObject::Construct(Component* (*factory)(), const TypeInfo* type) {
   SceneObject* previous = tlConstructingOwner;
   tlConstructingOwner = this;
   std::unique_ptr<Component> c;
   try {
-    c.reset(factory());
+    if (factory) {
+      c.reset(factory());
+    } else {
+      c = NewDefaultAs<Component>(*type);
+    }
   } catch (...) {
     tlConstructingOwner = previous;
     throw;
@@ -44,7 +50,7 @@ std::unique_ptr<Component> SceneObject::Construct(Component* (*factory)()) {
 
 SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Scene* scene, SceneObject* parent) {
   SceneObject* o = object.get();
-  o->components_.push_back(o->Construct(&SceneObject::Make<Transform>));
+  o->components_.push_back(o->Construct(&SceneObject::Make<Transform>, nullptr));
   o->transform_ = static_cast<Transform*>(o->components_.back().get());
   Lifecycle::StampType(*o);
   if (parent) {
@@ -80,7 +86,7 @@ SceneObject* SceneObject::Create(std::string name, Transform& parent) {
 std::shared_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
   std::shared_ptr<SceneObject> root(new SceneObject(std::move(name), IdSpace::Asset));
   root->detached_ = true;
-  root->components_.push_back(root->Construct(&SceneObject::Make<Transform>));
+  root->components_.push_back(root->Construct(&SceneObject::Make<Transform>, nullptr));
   root->transform_ = static_cast<Transform*>(root->components_.back().get());
   Lifecycle::StampType(*root);
   return root;
@@ -111,10 +117,17 @@ void SceneObject::KeepAcrossLoads() {
   Engine::Current().KeptAcrossLoadsScene().MoveRootHere(*root);
 }
 
-Component* SceneObject::AddComponentWith(Component* (*factory)(), bool isTransform) {
+Component* SceneObject::AddComponent(const TypeInfo& type) {
+  if (!type.IsAssignableTo(TypeOf<Component>()) || !type.CanCreateDefault() || type.isAbstract) {
+    throw ArgumentException("The type '" + type.FullName() + "' is not a concrete component.", "type");
+  }
+  return AddComponentWith(nullptr, &type, type.IsAssignableTo(TypeOf<Transform>()));
+}
+
+Component* SceneObject::AddComponentWith(Component* (*factory)(), const TypeInfo* type, bool isTransform) {
   MainThread::Assert("AddComponent");
   if (IsDestroyed() || Lifecycle::IsDestroying(*this)) detail::ThrowDestroyed(*Control());
-  std::unique_ptr<Component> c = Construct(factory);
+  std::unique_ptr<Component> c = Construct(factory, type);
   Component* raw = c.get();
   if (isTransform) {
     // A new kind of transform replaces the plain one in place.
@@ -129,7 +142,7 @@ Component* SceneObject::AddComponentWith(Component* (*factory)(), bool isTransfo
     return raw;
   }
   Behaviour* b = raw->isBehaviour_ ? static_cast<Behaviour*>(raw) : nullptr;
-  if (b) b->callbacks_ = b->OverriddenCallbacks();
+  if (b) Lifecycle::ReadCallbacks(*b);
   components_.push_back(std::move(c));
   if (b && activeInHierarchy_) Lifecycle::Awaken(*b);
   return raw;
@@ -147,6 +160,66 @@ void SceneObject::ForEachObject(const std::function<void(SceneObject&)>& visit) 
   };
   for (const auto& scene : e->scenes_) walk(*scene);
   walk(*e->kept_);
+}
+
+Component* SceneObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    const TypeInfo* t = FindRuntimeTypeOf(typeid(*c));
+    if (t && t->IsAssignableTo(type)) return c.get();
+  }
+  return nullptr;
+}
+
+void SceneObject::GetComponents(const TypeInfo& type, std::vector<Component*>& out) const {
+  out.clear();
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    const TypeInfo* t = FindRuntimeTypeOf(typeid(*c));
+    if (t && t->IsAssignableTo(type)) out.push_back(c.get());
+  }
+}
+
+void SceneObject::DeliverMessage(std::string_view method, const Boxed& argument, bool mustHandle) {
+  MainThread::Assert("DeliverMessage");
+  bool handled = false;
+  const Boxed with[1] = {argument};
+  for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+    Component* c = components_[i].get();
+    if (c->IsDestroyed()) continue;
+    const TypeInfo* t = FindRuntimeTypeOf(typeid(*c));
+    if (!t) continue;
+    // The form that takes the argument when one is given, else the one without.
+    const MethodInfo* target = nullptr;
+    bool passArgument = false;
+    for (const MethodInfo* m : t->FindMethods(method)) {
+      if (m->isStatic) continue;
+      if (!argument.IsNull() && m->params.size() == 1 && m->Accepts(with)) {
+        target = m, passArgument = true;
+        break;
+      }
+      if (m->params.empty() && !target) target = m;
+      if (argument.IsNull() && m->params.size() == 1 && m->params[0].acceptsNull && !target) target = m, passArgument = true;
+    }
+    if (!target) continue;
+    handled = true;
+    try {
+      // The method is called on its declaring type's part of the component.
+      void* declared = t->CastTo(dynamic_cast<void*>(c), *target->declaringType);
+      if (passArgument) {
+        target->Invoke(declared, std::span<const Boxed>(with, 1));
+      } else {
+        target->Invoke(declared, std::span<const Boxed>());
+      }
+    } catch (const TargetInvocationException& e) {
+      Lifecycle::Report(e.InnerException() ? e.InnerException() : std::current_exception(), c);
+    } catch (...) {
+      Lifecycle::Report(std::current_exception(), c);
+    }
+  }
+  if (mustHandle && !handled) {
+    Logger::Get().Log(LogType::Error, "The message '" + std::string(method) + "' has no receiver.", this);
+  }
 }
 
 SceneObject* SceneObject::FindByName(std::string_view name) {
@@ -173,3 +246,7 @@ void SceneObject::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& 
 }
 
 }  // namespace tv::platform
+
+TV_TYPE(tv::platform::SceneObject, tv::platform::Object, "Engine")
+  TV_METHOD(SetActive)
+TV_TYPE_END

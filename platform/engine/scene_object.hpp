@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/reflect/boxed.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/transform.hpp"
@@ -66,14 +67,17 @@ class SceneObject final : public Object {
   // and children.
   template <class T>
   T* AddComponent();
-  // The same by registered type (the scene loader's way); InvalidCastException
-  // for a type that is not a concrete component.
+  // By registered type (the loader's form). ArgumentException for a type that
+  // is not a concrete component.
   Component* AddComponent(const TypeInfo& type);
 
   std::size_t componentCount() const { return components_.size(); }
   Component* GetComponentAt(std::size_t index) const { return components_.at(index).get(); }
   template <class T>
   T* GetComponent() const;
+  // The first component whose registered type is `type` or derives from it.
+  Component* GetComponent(const TypeInfo& type) const;
+  void GetComponents(const TypeInfo& type, std::vector<Component*>& out) const;
   // Clears `out`, then appends every T in component order.
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
@@ -100,6 +104,14 @@ class SceneObject final : public Object {
   template <class T>
   static void FindAllOfType(std::vector<T*>& out, bool includeInactive = false);
 
+  // Calls the method of that name, through the type registry, on every
+  // component of this object that has one (in component order): with the
+  // argument when the method takes one, without it when it takes none. An
+  // exception from a receiver is logged with it and the next one is called.
+  // On an object not active in hierarchy nothing is delivered. With
+  // mustHandle, no receiver at all is logged as an error.
+  void DeliverMessage(std::string_view method, const Boxed& argument = {}, bool mustHandle = false);
+
   // Visits every object of the subtree, depth-first, this object first.
   template <class F>
   void ForEachInSubtree(F&& visit, bool includeInactive = true) const;
@@ -115,8 +127,8 @@ class SceneObject final : public Object {
   friend class SceneBuilder;
 
   SceneObject(std::string name, IdSpace space);
-  Component* AddComponentWith(Component* (*factory)(), bool isTransform);
-  std::unique_ptr<Component> Construct(Component* (*factory)());
+  Component* AddComponentWith(Component* (*factory)(), const TypeInfo* type, bool isTransform);
+  std::unique_ptr<Component> Construct(Component* (*factory)(), const TypeInfo* type);
   static SceneObject* Attach(std::unique_ptr<SceneObject> object, Scene* scene, SceneObject* parent);
   template <class T>
   static Component* Make() {
@@ -141,7 +153,7 @@ template <class T>
 T* SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
   static_assert(!std::is_abstract_v<T>, "AddComponent needs a concrete type");
-  return static_cast<T*>(AddComponentWith(&SceneObject::Make<T>, std::is_base_of_v<Transform, T>));
+  return static_cast<T*>(AddComponentWith(&SceneObject::Make<T>, nullptr, std::is_base_of_v<Transform, T>));
 }
 
 template <class T>

@@ -22,7 +22,8 @@
 #include <utility>
 #include <variant>
 
-#include "platform/engine/yield_boxed.hpp"
+#include "platform/core/reflect/boxed.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 
 namespace tv::platform {
 
@@ -41,6 +42,8 @@ struct RoutineRecord;
 
 // Handle of a routine started on a behaviour. Empty when the start was refused.
 class RoutineHandle {
+  TV_REFLECTABLE(RoutineHandle);
+
  public:
   RoutineHandle() = default;
   // Whether a routine was started at all.
@@ -59,6 +62,8 @@ class RoutineHandle {
 
 // Move-only owner of one coroutine frame.
 class StepRoutine {
+  TV_REFLECTABLE(StepRoutine);
+
  public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
@@ -113,6 +118,12 @@ struct StepRoutine::promise_type {
   std::suspend_always yield_value(RoutineHandle v) { return Set(std::move(v)); }
   std::suspend_always yield_value(StepRoutine v) { return Set(std::move(v)); }
   std::suspend_always yield_value(Boxed v) { return Set(std::move(v)); }
+  // A plain value (`co_yield 0`) is boxed, and so waits one frame.
+  template <class T>
+    requires detail::ImplicitBoxable<std::remove_cvref_t<T>> || detail::CharPointer<std::decay_t<T>>
+  std::suspend_always yield_value(T&& value) {
+    return Set(Boxed(std::forward<T>(value)));
+  }
   // Anything already a Yield (for forwarding what another routine yielded).
   std::suspend_always yield_value(Yield v) { return Set(std::move(v)); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/main_thread.hpp"
+#include "platform/core/reflect/type_builder.hpp"
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -179,3 +180,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 }  // namespace tv::platform
+
+TV_TYPE(tv::platform::Transform, tv::platform::Component, "Engine")
+TV_TYPE_END

@@ -13,6 +13,7 @@
 // back is validated as a constructor validates it.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -173,6 +174,15 @@ class BaseAbsolutePath : public BasePath {
   std::string ValidateAndFixupPathString(std::string_view pathString) const override {
     return ValidateAbsolutePathString(pathString);
   }
+};
+
+// The operations that make another path of the type TPath.
+template <class P, class TPath>
+concept IPathManipulation = requires(const P& path, const RelativePath& relativePath, std::string_view text) {
+  { path.Append(relativePath) } -> std::same_as<TPath>;
+  { path.AppendRelativePath(text) } -> std::same_as<TPath>;
+  { path.CreateTemporary() } -> std::same_as<TPath>;
+  { path.GetDirectory() } -> std::same_as<TPath>;
 };
 
 struct BasePathHash {

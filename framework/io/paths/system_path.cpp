@@ -8,6 +8,8 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/device/application.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/static_state.hpp"
 
 namespace tv::framework {
 
@@ -17,18 +19,35 @@ struct Folders {
   std::mutex mutex;
   const platform::Application* application = nullptr;
   std::optional<SystemPath> currentPath, dataPath, projectPath, streamingAssetsPath, temporaryCachePath;
+
+  void Forget() {
+    currentPath.reset();
+    dataPath.reset();
+    projectPath.reset();
+    streamingAssetsPath.reset();
+    temporaryCachePath.reset();
+  }
 };
 
 Folders& WellKnownFolders() {
-  static Folders folders;
+  static Folders& folders = []() -> Folders& {
+    static Folders made;
+    // Each engine starts with the folders of its own application.
+    platform::StaticState::Register([] {
+      std::lock_guard lock(made.mutex);
+      made.application = nullptr;
+      made.Forget();
+    });
+    return made;
+  }();
   return folders;
 }
 
+// The application set for the folders, else the running engine's.
 const platform::Application& RequireApplication(const Folders& folders) {
-  if (folders.application == nullptr) {
-    throw InvalidOperationException("The application's folders are not known yet.");
-  }
-  return *folders.application;
+  if (folders.application != nullptr) return *folders.application;
+  if (platform::Engine* engine = platform::Engine::TryCurrent()) return engine->Device().Application();
+  throw InvalidOperationException("The application's folders are not known yet.");
 }
 
 SystemPath Cached(std::optional<SystemPath> Folders::*slot,
@@ -55,11 +74,7 @@ void SystemPath::UseApplication(const platform::Application* application) {
   Folders& folders = WellKnownFolders();
   std::lock_guard lock(folders.mutex);
   folders.application = application;
-  folders.currentPath.reset();
-  folders.dataPath.reset();
-  folders.projectPath.reset();
-  folders.streamingAssetsPath.reset();
-  folders.temporaryCachePath.reset();
+  folders.Forget();
 }
 
 SystemPath SystemPath::CurrentPath() {

@@ -31,9 +31,9 @@ class SystemPath final : public BaseAbsolutePath<SystemPath> {
   static SystemPath LogPath();
   static SystemPath CreateFullPath(const RelativePath& relativePath);
 
-  // The application whose folders these are; the engine sets it at start-up (tests set
-  // their own). Forgets the folders made so far. InvalidOperationException when a folder
-  // is asked for before an application is set.
+  // The folders are the running engine's application's, unless another application is set
+  // here (null: the engine's again). Forgets the folders made so far, as an engine's end
+  // does. InvalidOperationException when a folder is asked for with neither.
   static void UseApplication(const platform::Application* application);
 
  protected:

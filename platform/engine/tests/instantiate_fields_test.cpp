@@ -105,8 +105,8 @@ TEST_F(InstantiateFieldsTest, ADataObjectCloneCopiesFieldsSharesRowsAndIsEnabled
   AssetRef<DataObject> made = DataObject::CreateInstance(TypeOf<Row>());
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->IsEnabled());
-  EXPECT_THROW_KIND_MSG(DataObject::CreateInstance(TypeOf<Gadget>()), InvalidCastException,
-                        "'Tests.Gadget' is not a data-object type.");
+  EXPECT_THROW_KIND_MSG(DataObject::CreateInstance(TypeOf<Gadget>()), ArgumentException,
+                        "The type 'Tests.Gadget' is not a concrete data object.");
 }
 
 }  // namespace

@@ -120,6 +120,14 @@ class Row : public DataObject {
   void OnEnable() override { Journal().push_back(name() + ".OnEnable"); }
 };
 
+// A component type that cannot be made.
+class Part : public Behaviour {
+  TV_REFLECTABLE(Part);
+
+ public:
+  virtual void Use() = 0;
+};
+
 void RegisterLoaderTestTypes();
 
 class LoaderTest : public ::testing::Test {

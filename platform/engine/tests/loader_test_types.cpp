@@ -36,12 +36,16 @@ TV_TYPE(Row, DataObject, "Tests")
   TV_FIELD(next)
 TV_TYPE_END
 
+TV_TYPE(Part, Behaviour, "Tests")
+TV_TYPE_END
+
 void RegisterLoaderTestTypes() {
   TypeRegistry& r = TypeRegistry::Instance();
   r.Add<Gadget>();
   r.Add<Tally>();
   r.Add<Table>();
   r.Add<Row>();
+  r.Add<Part>();
 }
 
 }  // namespace tv::platform::testing
