@@ -63,7 +63,10 @@ struct DebugStringFormatter {
       return DebugString(*value);
     } else if constexpr (HasSimpleTypeName<T>) {
       // Before ToString: framework objects also carry the engine's object text.
-      return "[" + std::string(std::string_view(value.SimpleTypeName())) + "]";
+      std::string text(1, '[');
+      text += std::string_view(value.SimpleTypeName());
+      text += ']';
+      return text;
     } else if constexpr (HasToString<T>) {
       return std::string(value.ToString());
     } else if constexpr (FrameworkObject<T>) {

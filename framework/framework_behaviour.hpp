@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/debug_log_type.hpp"
+#include "framework/logging/debug_log_type.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/wrapper_slot.hpp"
 #include "platform/engine/component.hpp"
 
 namespace tv::framework {
@@ -58,10 +59,7 @@ class FrameworkBehaviour : public platform::Behaviour,
   void OnDisable() override {}
 
  private:
-  BehaviourWrapper<FrameworkBehaviour>& Wrapper() const;
-  void DisposeWrapper();
-
-  std::unique_ptr<BehaviourWrapper<FrameworkBehaviour>> wrapper_;
+  WrapperSlot<BehaviourWrapper<FrameworkBehaviour>> wrapper_;
   bool isQuittingApplication_ = false;
 };
 

@@ -1,36 +1,25 @@
 #include "framework/framework_data_object.hpp"
 
-#include "framework/engine_report.hpp"
 #include "framework/object_wrapper.hpp"
 
 namespace tv::framework {
 
 FrameworkDataObject::FrameworkDataObject() = default;
+FrameworkDataObject::~FrameworkDataObject() = default;
 
-FrameworkDataObject::~FrameworkDataObject() {
-  // Freed while enabled (its last reference went): the executors still point
-  // at this object.
-  if (wrapper_) {
-    try {
-      DisposeWrapper();
-    } catch (...) {
-      ReportToEngine(std::current_exception(), nullptr);
-    }
-  }
-}
-
-ObjectWrapper<FrameworkDataObject>& FrameworkDataObject::Wrapper() const {
-  if (!wrapper_) wrapper_detail::ThrowNoWrapper();
+ObjectWrapper<FrameworkDataObject>& FrameworkDataObject::Wrapper() {
+  if (!wrapper_ && wrapperAllowed_) wrapper_.Create(this);
   return *wrapper_;
 }
 
 void FrameworkDataObject::DisposeWrapper() {
-  if (!wrapper_) return;
-  wrapper_->Dispose();
-  wrapper_.reset();
+  wrapperAllowed_ = false;
+  wrapper_.Dispose();
 }
 
-void FrameworkDataObject::OnEnable() { wrapper_ = std::make_unique<ObjectWrapper<FrameworkDataObject>>(this); }
+// Most data objects (executors among them) never register: the wrapper is
+// made when first needed.
+void FrameworkDataObject::OnEnable() { wrapperAllowed_ = true; }
 
 void FrameworkDataObject::OnDisable() { DisposeWrapper(); }
 

@@ -2,12 +2,15 @@
 // collection, live while the object is enabled.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 
-#include "framework/debug_log_type.hpp"
+#include "framework/logging/debug_log_type.hpp"
 #include "framework/disposable.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/wrapper_slot.hpp"
 #include "platform/engine/data_object.hpp"
 
 namespace tv::framework {
@@ -31,7 +34,7 @@ class FrameworkDataObject : public platform::DataObject,
   template <class T>
   static std::shared_ptr<T> CreateOwned() {
     static_assert(std::is_base_of_v<FrameworkDataObject, T>, "CreateOwned makes framework data objects");
-    std::shared_ptr<T> instance(new T());
+    std::shared_ptr<T> instance = std::allocate_shared<T>(OwnedAllocator<T>());
     platform::DataObject::NotifyLoaded(*instance);
     return instance;
   }
@@ -57,10 +60,36 @@ class FrameworkDataObject : public platform::DataObject,
   void OnDisable() override;
 
  private:
-  ObjectWrapper<FrameworkDataObject>& Wrapper() const;
+  // Object and control block in one allocation; it constructs with the
+  // access of this class, which the framework's own types befriend.
+  template <class T>
+  struct OwnedAllocator {
+    using value_type = T;
+    OwnedAllocator() = default;
+    template <class U>
+    OwnedAllocator(const OwnedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U* p) {
+      ::new (static_cast<void*>(p)) U();
+    }
+    template <class U>
+    void destroy(U* p) noexcept {
+      p->~U();
+    }
+    template <class U>
+    bool operator==(const OwnedAllocator<U>&) const noexcept {
+      return true;
+    }
+  };
+
+  // The wrapper exists from the first need while the object is enabled.
+  ObjectWrapper<FrameworkDataObject>& Wrapper();
   void DisposeWrapper();
 
-  std::unique_ptr<ObjectWrapper<FrameworkDataObject>> wrapper_;
+  WrapperSlot<ObjectWrapper<FrameworkDataObject>> wrapper_;
+  bool wrapperAllowed_ = false;
 };
 
 }  // namespace tv::framework

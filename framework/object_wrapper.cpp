@@ -10,11 +10,6 @@ void ThrowUnexpectedUpdateType(UpdateType updateType) {
   throw ArgumentException("Unexpected update-type " + platform::EnumToString(updateType));
 }
 
-void ThrowKeyNotFound(UpdateType updateType) {
-  throw KeyNotFoundException("The given key '" + platform::EnumToString(updateType) +
-                             "' was not present in the dictionary.");
-}
-
 UpdateDelegate HookFor(IObjectWrapperEvents& instance, UpdateType updateType) {
   switch (updateType) {
     case UpdateType::PerFrame: return UpdateDelegate(&instance, &IObjectWrapperEvents::OnUpdate);

@@ -15,15 +15,14 @@
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/update_executor.hpp"
 #include "framework/object_wrapper_events.hpp"
+#include "framework/wrapper_slot.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 
 namespace tv::framework {
 
 namespace wrapper_detail {
-[[noreturn]] void ThrowNoWrapper();
 [[noreturn]] void ThrowUnexpectedUpdateType(UpdateType updateType);
-[[noreturn]] void ThrowKeyNotFound(UpdateType updateType);
 // The hook a registration of that type calls, always through the interface so
 // that a subclass's override is the one called.
 UpdateDelegate HookFor(IObjectWrapperEvents& instance, UpdateType updateType);
@@ -91,7 +90,7 @@ class ObjectWrapper : public IDisposable {
   void UnregisterForUpdate(UpdateType updateType) {
     auto& map = Map();
     if (!IsKnownUpdateType(updateType) || !map[static_cast<std::size_t>(updateType)]) {
-      wrapper_detail::ThrowKeyNotFound(updateType);
+      execution_detail::ThrowKeyNotFound(updateType);
     }
     std::shared_ptr<UpdateExecutor> executor = map[static_cast<std::size_t>(updateType)];
     AsynchronousExecutors().CancelExecutor(*executor);

@@ -33,9 +33,7 @@ void AsyncExecutionHost::AddUpdateDelegate(const UpdateDelegate& callback, Updat
 
 void AsyncExecutionHost::RemoveUpdateDelegate(const UpdateDelegate& callback, UpdateType updateType) {
   UpdateCollection* collection = Find(updateType);
-  if (!collection) {
-    throw KeyNotFoundException("The given key '" + DebugString(updateType) + "' was not present in the dictionary.");
-  }
+  if (!collection) execution_detail::ThrowKeyNotFound(updateType);
   collection->RemoveDelegate(callback);
 }
 

@@ -17,6 +17,7 @@ std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(UpdateDelegate updateDele
 
 void UpdateExecutor::BeginExecution(AsyncExecutionHost& host) {
   BaseExecutor::BeginExecution(host);
+  running_ = callbacks_->onUpdate;
   currentUpdateState_ = UpdateState::Updating;
   host.AddUpdateDelegate(PassHandler(), updateType_);
 }
@@ -28,7 +29,7 @@ void UpdateExecutor::EndExecution() {
 
 UpdateState UpdateExecutor::HandleUpdate() {
   CallScope scope(*this);
-  const UpdateState state = callbacks_->onUpdate();
+  const UpdateState state = running_();
   currentUpdateState_ = state;
   // A callback that cancelled its own executor has ended it already.
   if (state == UpdateState::Finished && IsExecuting()) OnComplete();

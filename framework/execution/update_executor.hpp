@@ -44,7 +44,8 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
 
  protected:
   // Registers the pass handler with the host (first called at the next pass
-  // of the type when that type's pass is running).
+  // of the type when that type's pass is running). The callback that runs is
+  // the one the callbacks hold at this moment.
   void BeginExecution(AsyncExecutionHost& host) override;
   void EndExecution() override;
 
@@ -57,6 +58,9 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   UpdateDelegate PassHandler() { return UpdateDelegate(this, &UpdateExecutor::HandleUpdate); }
 
   std::shared_ptr<Callbacks> callbacks_;
+  // The callback to run, taken from the callbacks when execution begins, so a
+  // pass reads it from the executor itself.
+  UpdateDelegate running_;
   UpdateType updateType_ = UpdateType::PerFrame;
   UpdateState currentUpdateState_ = UpdateState::Updating;
 };

@@ -34,6 +34,11 @@ constexpr bool IsKnownUpdateType(UpdateType type) {
   return static_cast<std::int32_t>(type) >= 0 && static_cast<std::int32_t>(type) < kUpdateTypeCount;
 }
 
+namespace execution_detail {
+// KeyNotFoundException for a map of update types without that key.
+[[noreturn]] void ThrowKeyNotFound(UpdateType updateType);
+}  // namespace execution_detail
+
 template <>
 struct DebugStringFormatter<UpdateType> {
   static std::string Format(UpdateType value) { return platform::EnumToString(value); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/execution/async_executor_collection.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 
@@ -56,14 +57,12 @@ std::int32_t BaseManager::ToEpochSeconds(double realEpochSeconds) {
   return static_cast<std::int32_t>(realEpochSeconds);
 }
 
-void BaseManager::OnCreate() { platform::Behaviour::OnCreate(); }
-
 void BaseManager::OnApplicationPause(bool paused) {
   if (paused != previousePauseState_) Pause(paused);
 }
 
 void BaseManager::OnApplicationQuit() {
-  platform::Behaviour::OnApplicationQuit();
+  FrameworkBehaviour::OnApplicationQuit();
   if (!previousePauseState_) Pause(true);
 }
 
@@ -82,7 +81,10 @@ void BaseManager::OnDeactivate() {
   DisposeAll(managedObjectMap_);
 }
 
-void BaseManager::OnShutdown() { DisposeAll(persistentManagedObjectMap_); }
+void BaseManager::OnShutdown() {
+  DisposeAll(persistentManagedObjectMap_);
+  GetAsynchronousExecutors().Dispose();
+}
 
 void BaseManager::OnLoadSceneAssets(const std::shared_ptr<IAssetHandle>& parentHandle) { (void)parentHandle; }
 

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/framework_behaviour.hpp"
 #include "framework/managers/initialiser_interface.hpp"
 #include "framework/managers/managed.hpp"
 #include "framework/notifications/notification.hpp"
@@ -29,7 +30,6 @@
 #include "platform/core/ordered_set.hpp"
 #include "platform/core/reflect/reflectable.hpp"
 #include "platform/core/reflect/type_of.hpp"
-#include "platform/engine/component.hpp"
 #include "platform/engine/object.hpp"
 
 namespace tv::framework {
@@ -46,7 +46,7 @@ using ManagerAssetLoader =
     std::function<platform::AssetRef<platform::Object>(std::string_view path, const platform::TypeInfo* wanted)>;
 void SetManagerAssetLoader(ManagerAssetLoader loader);
 
-class BaseManager : public platform::Behaviour, public INotificationListener {
+class BaseManager : public FrameworkBehaviour, public INotificationListener {
   TV_REFLECTABLE(BaseManager);
 
  public:
@@ -88,13 +88,13 @@ class BaseManager : public platform::Behaviour, public INotificationListener {
                                   const std::shared_ptr<IAssetHandle>& parentHandle);
   virtual void OnAssetLoadingComplete(const std::shared_ptr<IScene>& scene);
 
+  // Quitting counts as pausing; no manager is shut down at quit.
+  void OnApplicationQuit() override;
+
  protected:
   BaseManager();
 
-  void OnCreate() override;
   void OnApplicationPause(bool paused) override;
-  // Quitting counts as pausing; no manager is shut down at quit.
-  void OnApplicationQuit() override;
 
   // Once, when an acquisition creates the manager.
   virtual void OnInitialise() {}

@@ -48,8 +48,9 @@ class IManaged : public IManaged<void> {
 // are owned (the set keeps them alive); scene components belong to the engine
 // and are held weakly, so one that the engine destroyed reads as dead instead
 // of dangling. Identity is the engine object's control block, or the plain
-// object's address, both kept alive by the handle; a handle made from a bare
-// pointer or a Ref only names an entry for lookup.
+// object's address, both kept alive by the handle. A handle made from a bare
+// pointer (which must point at a live object) or from a Ref only names an
+// entry for lookup; a Ref also names a component that is gone.
 class ManagedHandle {
  public:
   ManagedHandle() = default;

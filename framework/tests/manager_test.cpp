@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "framework/tests/manager_test_support.hpp"
-#include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
 namespace {
-
-class NotificationLap : public BaseNotification {
-  TV_REFLECTABLE(NotificationLap);
-};
-TV_TYPE(NotificationLap, BaseNotification, "Tarvolin.Tests")
-TV_TYPE_END
 
 class ManagerSettings : public platform::DataObject {};
 
@@ -54,8 +47,6 @@ class JournalManager : public Manager {
 
 class ManagerLifecycleTest : public ManagerTest {
  protected:
-  ManagerLifecycleTest() { platform::TypeRegistry::Instance().Add<NotificationLap>(); }
-
   JournalManager& AcquireJournal() {
     JournalManager* acquired = nullptr;
     initialiser.RunCycle([&](TestInitialiser& i) { acquired = &i.Acquire<JournalManager>(); });
@@ -178,24 +169,24 @@ TEST_F(ManagerLifecycleTest, TheManagersOwnAssetIsLoadedFromItsLowerCaseTypeName
 TEST_F(ManagerLifecycleTest, TheFacadeTalksToTheInitialisersBus) {
   JournalManager& manager = AcquireJournal();
   int laps = 0;
-  manager.Listen<NotificationLap>(&manager, [&](const NotificationLap&) { ++laps; });
+  manager.Listen<NotificationSignal>(&manager, [&](const NotificationSignal&) { ++laps; });
   NotificationManager& bus = *initialiser.notificationManager();
-  EXPECT_TRUE(bus.IsListening<NotificationLap>(&manager));
-  EXPECT_TRUE(manager.IsListening<NotificationLap>(&manager));
-  manager.Trigger(NotificationLap());
-  bus.Trigger(NotificationLap());
+  EXPECT_TRUE(bus.IsListening<NotificationSignal>(&manager));
+  EXPECT_TRUE(manager.IsListening<NotificationSignal>(&manager));
+  manager.Trigger(NotificationSignal());
+  bus.Trigger(NotificationSignal());
   EXPECT_EQ(laps, 2);
 
   initialiser.RunCycle();  // shuts the manager down: its subscriptions end
-  EXPECT_FALSE(bus.IsListening<NotificationLap>(&manager));
+  EXPECT_FALSE(bus.IsListening<NotificationSignal>(&manager));
 }
 
 TEST_F(ManagerLifecycleTest, TheFacadeFailsWhileTheInitialiserHasNoBus) {
   auto* manager = platform::SceneObject::Create("JournalManager")->AddComponent<JournalManager>();
   BaseManager::Activation activation(*manager);
-  EXPECT_THROW(manager->Trigger(NotificationLap()), NullReferenceException);
+  EXPECT_THROW(manager->Trigger(NotificationSignal()), NullReferenceException);
   activation.InitialiseInitialiser(&initialiser, false);  // no cycle yet: no bus
-  EXPECT_THROW_KIND_MSG(manager->Listen<NotificationLap>(manager, [](const NotificationLap&) {}),
+  EXPECT_THROW_KIND_MSG(manager->Listen<NotificationSignal>(manager, [](const NotificationSignal&) {}),
                         NullReferenceException, "Object reference not set to an instance of an object.");
   activation.ShutdownInitialiser();  // without a bus the shutdown still completes
   EXPECT_EQ(manager->initialiser(), nullptr);

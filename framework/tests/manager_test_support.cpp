@@ -7,6 +7,9 @@
 
 namespace tv::framework::testing {
 
+TV_TYPE(NotificationSignal, BaseNotification, "Tarvolin.Tests")
+TV_TYPE_END
+
 std::vector<std::string>& Journal() {
   static std::vector<std::string> journal;
   return journal;
@@ -31,6 +34,7 @@ bool RegisterAll() {
   auto& registry = platform::TypeRegistry::Instance();
   registry.ResetForTests();
   RegisterTypes(registry);
+  registry.Add<NotificationSignal>();
   return true;
 }
 

@@ -26,6 +26,14 @@
 
 namespace tv::framework::testing {
 
+// A notification the tests trigger (registered by the fixture).
+class NotificationSignal : public BaseNotification {
+  TV_REFLECTABLE(NotificationSignal);
+
+ public:
+  int value = 0;
+};
+
 // One line per hook, across objects (managers may be freed before it is read).
 std::vector<std::string>& Journal();
 // The journal lines since the last call.

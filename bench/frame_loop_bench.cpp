@@ -1,0 +1,124 @@
+// The frame loop's costs: one pass of an update collection, with and without
+// registrations changing during it, and deferred one-shot actions.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/alloc_counter.hpp"
+#include "framework/execution/async_executor_collection.hpp"
+#include "framework/execution/update_collection.hpp"
+#include "framework/framework_data_object.hpp"
+#include "framework/hierarchy_helper.hpp"
+#include "platform/engine/engine.hpp"
+
+namespace {
+
+using tv::framework::AsyncExecutionHost;
+using tv::framework::FrameworkDataObject;
+using tv::framework::HierarchyHelper;
+using tv::framework::UpdateCollection;
+using tv::framework::UpdateState;
+using tv::framework::UpdateType;
+
+constexpr int kCallbacks = 10000;
+
+// Registered for per-frame work the way every framework object is.
+class Ticking : public FrameworkDataObject {
+ public:
+  UpdateState OnUpdate() override {
+    ++ticks;
+    if (onTick) return onTick(*this);
+    return UpdateState::Updating;
+  }
+  std::uint64_t ticks = 0;
+  UpdateState (*onTick)(Ticking&) = nullptr;
+};
+
+struct Setup {
+  tv::platform::Engine engine{[] {
+    tv::platform::EngineConfig config;
+    config.workerThreads = 1;
+    return config;
+  }()};
+  AsyncExecutionHost& host = HierarchyHelper::GetChildOfTarvolinRoot<AsyncExecutionHost>();
+  std::vector<std::shared_ptr<Ticking>> objects;
+
+  void Register(int count) {
+    for (int i = 0; i < count; ++i) {
+      objects.push_back(FrameworkDataObject::CreateOwned<Ticking>());
+      objects.back()->RegisterForUpdate(UpdateType::PerFrame);
+    }
+  }
+  UpdateCollection& PerFrame() { return *host.FindCollection(UpdateType::PerFrame); }
+};
+
+void PerCallbackCounters(benchmark::State& state, std::size_t allocationsBefore, double callbacksPerPass) {
+  const double passes = static_cast<double>(state.iterations());
+  state.counters["ns/callback"] =
+      benchmark::Counter(passes * callbacksPerPass, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/pass"] =
+      benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - allocationsBefore) / passes);
+}
+
+// One pass over 10,000 registrations, none of which changes.
+void BM_UpdateCollectionPass(benchmark::State& state) {
+  Setup setup;
+  setup.Register(kCallbacks);
+  UpdateCollection& collection = setup.PerFrame();
+  collection.Update();  // warm: the snapshot buffer takes its size
+  const std::size_t before = tv::bench::AllocationCount();
+  for (auto _ : state) collection.Update();
+  PerCallbackCounters(state, before, kCallbacks);
+}
+BENCHMARK(BM_UpdateCollectionPass);
+
+// One in a hundred registrations finishes during the pass and registers
+// another object in its place, so the count stays at 10,000.
+void BM_UpdateCollectionPassWithChurn(benchmark::State& state) {
+  Setup setup;
+  setup.Register(kCallbacks);
+  static std::vector<std::shared_ptr<Ticking>>* idle = nullptr;
+  std::vector<std::shared_ptr<Ticking>> idleObjects;
+  for (int i = 0; i < kCallbacks / 100; ++i) idleObjects.push_back(FrameworkDataObject::CreateOwned<Ticking>());
+  idle = &idleObjects;
+  auto churn = +[](Ticking& self) {
+    std::shared_ptr<Ticking> next = std::move(idle->back());
+    idle->pop_back();
+    next->RegisterForUpdate(UpdateType::PerFrame);
+    idle->insert(idle->begin(), std::static_pointer_cast<Ticking>(self.shared_from_this()));
+    return UpdateState::Finished;
+  };
+  for (std::size_t i = 0; i < setup.objects.size(); i += 100) setup.objects[i]->onTick = churn;
+  for (auto& object : idleObjects) object->onTick = churn;
+  UpdateCollection& collection = setup.PerFrame();
+  collection.Update();
+  const std::size_t before = tv::bench::AllocationCount();
+  for (auto _ : state) collection.Update();
+  PerCallbackCounters(state, before, kCallbacks);
+  idle = nullptr;
+}
+BENCHMARK(BM_UpdateCollectionPassWithChurn);
+
+// 10,000 one-shot actions deferred, run and completed in one pass.
+void BM_DeferExecutionOneFrame(benchmark::State& state) {
+  Setup setup;
+  tv::framework::AsyncExecutorCollection executors;
+  std::uint64_t runs = 0;
+  executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
+  setup.PerFrame().Update();
+  const std::size_t before = tv::bench::AllocationCount();
+  for (auto _ : state) {
+    for (int i = 0; i < kCallbacks; ++i) executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
+    setup.PerFrame().Update();
+  }
+  if (runs != 1 + static_cast<std::uint64_t>(state.iterations()) * kCallbacks) state.SkipWithError("actions lost");
+  const double actions = static_cast<double>(state.iterations()) * kCallbacks;
+  state.counters["ns/action"] = benchmark::Counter(actions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/action"] =
+      benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - before) / actions);
+}
+BENCHMARK(BM_DeferExecutionOneFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
