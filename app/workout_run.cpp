@@ -22,6 +22,7 @@
 #include "platform/core/logger.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/pref_store.hpp"
+#include "platform/engine/project_settings.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
@@ -166,6 +167,13 @@ int main(int argc, char** argv) {
     config.dataDir = options.dataDir;
     config.randomSeed = 1;
     config.device.persistent_data_path = options.dataDir.string();
+    try {
+      // The application's facts come from the project file, as on a device.
+      ProjectSettings::LoadFile(options.resources / "project" / "project.json").ApplyTo(config);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: %s\n", e.what());
+      return 1;
+    }
     // Time away moves the device clock before boot, so offline time shows at start.
     config.deviceStartUtc = ReadClock(options.dataDir) +
                             std::chrono::duration_cast<Ticks>(std::chrono::duration<double, std::ratio<60>>(
