@@ -1,6 +1,8 @@
 #include "framework/register_types.hpp"
 
 #include "framework/behaviour_setup_handler.hpp"
+#include "framework/device/application_configuration.hpp"
+#include "framework/device/haptic_feedback.hpp"
 #include "framework/disposable.hpp"
 #include "framework/execution/async_execution_host.hpp"
 #include "framework/execution/async_executor.hpp"
@@ -33,6 +35,7 @@
 #include "framework/object_wrapper.hpp"
 #include "framework/object_wrapper_events.hpp"
 #include "framework/reflection/binding_flags.hpp"
+#include "framework/save/base64_string.hpp"
 #include "framework/tarvolin_root.hpp"
 #include "framework/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -128,6 +131,14 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // The main-thread queue and the logging configuration.
   r.Add<ExecutionManager>();
   r.Add<DebugLoggingConfigurationManager>();
+
+  // Device helpers and the save store.
+  const platform::TypeInfo& haptics = r.Add<HapticFeedback>();
+  r.AddEnum<HapticFeedback::ImpactStyle>(haptics);
+  r.AddEnum<HapticFeedback::NotificationType>(haptics);
+  const platform::TypeInfo& configuration = r.Add<ApplicationConfiguration>();
+  r.AddEnum<ApplicationConfiguration::Platform>(configuration);
+  r.Add<Base64String>();
 }
 
 }  // namespace tv::framework
