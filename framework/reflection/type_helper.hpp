@@ -175,7 +175,11 @@ std::string TypeHelper::GetDebugString(const T& value) {
       return GetStringForSerialisableData(BoxOf(value));
     }
     if constexpr (HasSimpleTypeName<T>) {
-      return "[" + std::string(std::string_view(value.SimpleTypeName())) + "]";
+      // Appended, not concatenated: g++ 12 at -O3 warns about the temporary.
+      std::string text(1, '[');
+      text += std::string_view(value.SimpleTypeName());
+      text += ']';
+      return text;
     } else {
       return "[" + DebugTypeName(typeid(value)) + "]";
     }
