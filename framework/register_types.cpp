@@ -1,6 +1,8 @@
 #include "framework/register_types.hpp"
 
 #include "framework/behaviour_setup_handler.hpp"
+#include "framework/device/application_configuration.hpp"
+#include "framework/device/haptic_feedback.hpp"
 #include "framework/disposable.hpp"
 #include "framework/execution/async_execution_host.hpp"
 #include "framework/execution/async_executor.hpp"
@@ -37,6 +39,7 @@
 #include "framework/object_wrapper.hpp"
 #include "framework/object_wrapper_events.hpp"
 #include "framework/reflection/binding_flags.hpp"
+#include "framework/save/base64_string.hpp"
 #include "framework/tarvolin_root.hpp"
 #include "framework/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -48,35 +51,6 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
   r.Add<DebugLoggingConfiguration>();
-  // Framework behaviours and update registration
-  r.Add<IDisposable>();
-  r.AddEnum<UpdateType>("Tarvolin");
-  r.AddEnum<UpdateState>("Tarvolin");
-  r.Add<IObjectWrapperEvents>();
-  r.Add<IBehaviourWrapperEvents>();
-  r.Add<IBehaviourEvents>();
-  r.Add<FrameworkBehaviour>();
-  r.Add<FrameworkDataObject>();
-  const platform::TypeInfo& objectWrapper = r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin")
-                                                .Interface(platform::TypeOf<IDisposable>())
-                                                .type();
-  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
-  r.Add<BehaviourSetupHandler>();
-  // The frame loop and its executors
-  r.Add<TarvolinRoot>();
-  r.Add<UnhandledExceptionHandler>();
-  r.Add<AsyncExecutionHost>();
-  r.Add<UpdateCollection>();
-  r.Add<IAsyncExecutor>();
-  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
-      .Base(platform::TypeOf<FrameworkDataObject>())
-      .Interface(platform::TypeOf<IAsyncExecutor>())
-      .Abstract();
-  r.Add<UpdateExecutor>();
-  r.Add<CoroutineExecutor>();
-  r.Add<CoroutineWrapper>();
-  r.Add<AsyncExecutorCollection>();
-  r.Add<HierarchyHelper>();
   // Reflection and JSON
   r.AddEnum<BindingFlags>("System.Reflection");
   r.AddEnum<JsonTypeHandling>("Tarvolin");
@@ -97,7 +71,38 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<RelativePath>();
   r.Add<ProjectRelativePath>();
   r.Add<ResourcesPath>();
-  // Managers, managed objects and the notification bus
+
+  // Framework behaviours and update registration.
+  r.Add<IDisposable>();
+  r.AddEnum<UpdateType>("Tarvolin");
+  r.AddEnum<UpdateState>("Tarvolin");
+  r.Add<IObjectWrapperEvents>();
+  r.Add<IBehaviourWrapperEvents>();
+  r.Add<IBehaviourEvents>();
+  r.Add<FrameworkBehaviour>();
+  r.Add<FrameworkDataObject>();
+  const platform::TypeInfo& objectWrapper =
+      r.AddGenericDefinition<ObjectWrapper>("ObjectWrapper`1", "Tarvolin").Interface(platform::TypeOf<IDisposable>()).type();
+  r.AddGenericDefinition<BehaviourWrapper>("BehaviourWrapper`1", "Tarvolin").GenericBase(objectWrapper);
+  r.Add<BehaviourSetupHandler>();
+
+  // The frame loop and its executors.
+  r.Add<TarvolinRoot>();
+  r.Add<UnhandledExceptionHandler>();
+  r.Add<AsyncExecutionHost>();
+  r.Add<UpdateCollection>();
+  r.Add<IAsyncExecutor>();
+  r.AddGenericDefinition<BaseExecutor>("BaseExecutor`1", "Tarvolin")
+      .Base(platform::TypeOf<FrameworkDataObject>())
+      .Interface(platform::TypeOf<IAsyncExecutor>())
+      .Abstract();
+  r.Add<UpdateExecutor>();
+  r.Add<CoroutineExecutor>();
+  r.Add<CoroutineWrapper>();
+  r.Add<AsyncExecutorCollection>();
+  r.Add<HierarchyHelper>();
+
+  // Managers, managed objects and the notification bus.
   r.Add<IInitialiser>();
   r.Add<IManaged<>>();
   r.Add<INotification>();
@@ -126,14 +131,25 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.AddGenericDefinition<BaseNotificationObject>("BaseNotificationObject`1", "Tarvolin")
       .Base(platform::TypeOf<BaseNotificationObject<>>())
       .Abstract();
-  // The main-thread queue and the logging configuration
+
+  // The main-thread queue and the logging configuration.
   r.Add<ExecutionManager>();
   r.Add<DebugLoggingConfigurationManager>();
-  // The initialiser and the manager root
+
+  // Device helpers and the save store.
+  const platform::TypeInfo& haptics = r.Add<HapticFeedback>();
+  r.AddEnum<HapticFeedback::ImpactStyle>(haptics);
+  r.AddEnum<HapticFeedback::NotificationType>(haptics);
+  const platform::TypeInfo& configuration = r.Add<ApplicationConfiguration>();
+  r.AddEnum<ApplicationConfiguration::Platform>(configuration);
+  r.Add<Base64String>();
+
+  // The initialiser and the manager root.
   r.Add<ManagerRoot>();
   r.Add<Initialiser>();
   r.Add<FrameworkStartupInitialiser>();
-  // Asynchronous operations and their errors
+
+  // Asynchronous operations and their errors.
   r.Add<ExceptionError>();
   r.Add<LogError>();
 }

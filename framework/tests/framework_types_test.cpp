@@ -68,8 +68,16 @@ TEST_F(FrameworkTypesTest, EnumerationsAndDeclarationOrder) {
   EXPECT_EQ(platform::EnumParse<UpdateType>("LateFrame"), UpdateType::LateFrame);
   EXPECT_EQ(platform::EnumToString(UpdateState::Finished), "Finished");
 
+  std::vector<std::string> names;
+  for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes())
+    if (type->nameSpace == "Tarvolin") names.push_back(type->name);
   const std::vector<std::string> expected = {
-      "IDisposable", "UpdateType", "UpdateState",
+      "IDebugLogType", "DebugLogging", "DebugLoggingConfiguration", "JsonTypeHandling", "SerialiseIncludeAttribute",
+      "SerialiseNameAttribute", "SerialiseEnumerationAsStringAttribute", "SerialiseIgnoreAttribute",
+      "SerialiseOptInAttribute", "SerialisableTypeAttribute", "SerialiseConstructorAttribute",
+      "SingleFieldClassAttribute", "ExtendedAttribute", "IgnorePrefabSerialisationAttribute",
+      "NullPrefabSerialisationAttribute", "BasePath", "SystemPath", "RelativePath", "ProjectRelativePath",
+      "ResourcesPath", "IDisposable", "UpdateType", "UpdateState",
       "IObjectWrapperEvents", "IBehaviourWrapperEvents", "IBehaviourEvents", "FrameworkBehaviour",
       "FrameworkDataObject", "ObjectWrapper`1", "BehaviourWrapper`1", "BehaviourSetupHandler", "TarvolinRoot",
       "UnhandledExceptionHandler", "AsyncExecutionHost", "UpdateCollection", "IAsyncExecutor", "BaseExecutor`1",
@@ -77,12 +85,12 @@ TEST_F(FrameworkTypesTest, EnumerationsAndDeclarationOrder) {
       "IInitialiser", "IManaged", "INotification", "BaseNotification", "INotificationListener", "IListenAndNotify",
       "BaseManager", "Manager", "ManagedObject`1", "ManagedBehaviour`1", "ManagedDataObject`1", "NotificationManager",
       "BaseNotificationObject", "BaseNotificationObject`1", "ExecutionManager", "DebugLoggingConfigurationManager"};
-  std::vector<std::string> names;
-  for (const TypeInfo* type : platform::TypeRegistry::Instance().ProgramTypes()) {
-    if (type->nameSpace == "Tarvolin" && std::find(expected.begin(), expected.end(), type->name) != expected.end())
-      names.push_back(type->name);
-  }
-  EXPECT_EQ(names, expected);
+  // Later libraries add types; what matters is that these keep their declaration order.
+  std::vector<std::string> inOrder;
+  std::size_t next = 0;
+  for (const auto& name : names)
+    if (next < expected.size() && name == expected[next]) inOrder.push_back(expected[next++]);
+  EXPECT_EQ(inOrder, expected);
 }
 
 TEST_F(FrameworkTypesTest, LiveObjectsReportTheirRegisteredType) {
