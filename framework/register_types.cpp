@@ -40,6 +40,7 @@
 #include "framework/object_wrapper_events.hpp"
 #include "framework/reflection/binding_flags.hpp"
 #include "framework/save/base64_string.hpp"
+#include "framework/save/save_game_manager.hpp"
 #include "framework/tarvolin_root.hpp"
 #include "framework/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -143,6 +144,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   const platform::TypeInfo& configuration = r.Add<ApplicationConfiguration>();
   r.AddEnum<ApplicationConfiguration::Platform>(configuration);
   r.Add<Base64String>();
+  r.Add<SaveGameManager>();
 
   // The initialiser and the manager root.
   r.Add<ManagerRoot>();

@@ -4,7 +4,7 @@
 
 namespace tv::framework {
 
-TV_TYPE(ApplicationConfiguration, platform::DataObject, "Tarvolin")
+TV_TYPE(ApplicationConfiguration, FrameworkDataObject, "Tarvolin")
   TV_FIELD(CurrentPlatform)
   TV_FIELD(CurrentPlatformIndex)
   TV_FIELD(CurrentPlatformName)

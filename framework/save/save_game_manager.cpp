@@ -1,9 +1,14 @@
 #include "framework/save/save_game_manager.hpp"
 
 #include "framework/save/preference_store_helper.hpp"
+#include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/pref_store.hpp"
 
 namespace tv::framework {
+
+TV_TYPE(SaveGameManager, Manager, "Tarvolin")
+TV_TYPE_END
+
 namespace {
 
 platform::PrefStore& Store() { return PreferenceStoreHelper::Store(); }
