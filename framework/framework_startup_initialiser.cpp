@@ -5,12 +5,17 @@
 
 namespace tv::framework {
 
+TV_TYPE(StartupSaveGameManager, SaveGameManager, "Tarvolin")
+TV_TYPE_END
+
 TV_TYPE(FrameworkStartupInitialiser, Initialiser, "Tarvolin")
 TV_TYPE_END
 
 void FrameworkStartupInitialiser::OnInitialise() {
   set_initialisationMarker("Framework managers");
   Initialiser::OnInitialise();
+  set_initialisationMarker("Save store");
+  AcquireManager<StartupSaveGameManager>();
   set_initialisationMarker("Framework managers acquired");
 }
 

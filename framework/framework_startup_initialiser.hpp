@@ -3,8 +3,18 @@
 #pragma once
 
 #include "framework/managers/initialiser.hpp"
+#include "framework/save/save_game_manager.hpp"
 
 namespace tv::framework {
+
+// The save store as the framework alone has it: every operation as the base
+// gives it. The game's template brings its own.
+class StartupSaveGameManager final : public SaveGameManager {
+  TV_REFLECTABLE(StartupSaveGameManager);
+
+ public:
+  StartupSaveGameManager() = default;
+};
 
 class FrameworkStartupInitialiser : public Initialiser {
   TV_REFLECTABLE(FrameworkStartupInitialiser);

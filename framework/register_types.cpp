@@ -149,6 +149,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // The initialiser and the manager root.
   r.Add<ManagerRoot>();
   r.Add<Initialiser>();
+  r.Add<StartupSaveGameManager>();
   r.Add<FrameworkStartupInitialiser>();
 
   // Asynchronous operations and their errors.

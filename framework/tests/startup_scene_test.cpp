@@ -30,7 +30,8 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   EXPECT_TRUE(initialiser->activated());
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
-              ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager"));
+              ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
+                          "StartupSaveGameManager"));
   EXPECT_EQ(log->Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(log->Count(platform::LogType::Error), 0u);
 }
