@@ -24,7 +24,7 @@ TEST_F(AcquisitionTest, NestedAcquisitionInitialisesOuterFirstAndMapsInnerFirst)
   EXPECT_FALSE(initialiser.activated());
   Frame();
 
-  EXPECT_THAT(TakeCalls(), ElementsAre("Startup.OnInitialise",                              //
+  EXPECT_THAT(TakeJournal(), ElementsAre("Startup.OnInitialise",                              //
                                        "Alpha.OnInitialise", "Beta.OnInitialise",           //
                                        "Beta.OnRegister [Beta]", "Alpha.OnRegister [Beta Alpha]",
                                        "Gamma.OnInitialise", "Gamma.OnRegister [Beta Alpha Gamma]",
@@ -81,7 +81,7 @@ TEST_F(AcquisitionTest, ASecondSceneTakesOverWhatItAcquiresAndShutsDownTheRest) 
   JournalInitialiser& first = StartScene("First", [](JournalInitialiser& self) { self.AcquireManager<Alpha>(); });
   Beta& beta = first.GetManager<Beta>();
   platform::Ref<Alpha> alpha(&first.GetManager<Alpha>());
-  TakeCalls();
+  TakeJournal();
 
   JournalInitialiser& second = AddScene("Second", [](JournalInitialiser& self) {
     self.AcquireManager<Beta>();
@@ -89,7 +89,7 @@ TEST_F(AcquisitionTest, ASecondSceneTakesOverWhatItAcquiresAndShutsDownTheRest) 
   });
   Frame();
   // A manager's deactivation pauses it and its next activation resumes it.
-  EXPECT_THAT(TakeCalls(), ElementsAre("Beta.OnDeactivate", "Beta.OnPause(true)",    // set aside, map order
+  EXPECT_THAT(TakeJournal(), ElementsAre("Beta.OnDeactivate", "Beta.OnPause(true)",    // set aside, map order
                                        "Alpha.OnDeactivate", "Alpha.OnPause(true)",  //
                                        "First.OnDeactivate",                          // the other scene's initialiser
                                        "Second.OnInitialise",                         //

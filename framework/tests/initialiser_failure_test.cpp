@@ -20,7 +20,7 @@ TEST_F(InitialisationFailureTest, AnErrorInOnInitialiseIsReportedWithTheMarkerAn
   Frame();
   EXPECT_THAT(initialiser.exceptions, ElementsAre("Data tables: no tables"));  // once, not per nesting level
   EXPECT_THAT(ReportedExceptions(), ElementsAre("no tables"));
-  EXPECT_THAT(TakeCalls(), ElementsAre("Startup.OnInitialise", "Alpha.OnInitialise", "Beta.OnInitialise"));
+  EXPECT_THAT(TakeJournal(), ElementsAre("Startup.OnInitialise", "Alpha.OnInitialise", "Beta.OnInitialise"));
   EXPECT_FALSE(initialiser.activated());
   EXPECT_TRUE(initialiser.InInitialise());  // left unfinished
 }
@@ -34,13 +34,13 @@ TEST_F(InitialisationFailureTest, AnErrorInOnActivateStopsTheRestOfTheCycle) {
     self.AcquireManager<Delta>();
     self.set_initialisationMarker("Managers acquired");
   });
-  TakeCalls();
+  TakeJournal();
   Frame();
   // Gamma's initialiser reports it; Delta is never activated, and Beta, which
   // nobody acquired again, is never shut down.
   EXPECT_THAT(second.exceptions, ElementsAre("Managers acquired: no device"));
   EXPECT_THAT(ReportedExceptions(), ElementsAre("no device"));
-  EXPECT_THAT(TakeCalls(), ElementsAre("Beta.OnDeactivate", "Beta.OnPause(true)", "First.OnDeactivate",
+  EXPECT_THAT(TakeJournal(), ElementsAre("Beta.OnDeactivate", "Beta.OnPause(true)", "First.OnDeactivate",
                                        "Second.OnInitialise", "Alpha.OnInitialise", "Alpha.OnRegister [Alpha]",
                                        "Gamma.OnInitialise", "Gamma.OnRegister [Alpha Gamma]", "Delta.OnInitialise",
                                        "Delta.OnRegister [Alpha Gamma Delta]", "Alpha.OnActivate(true)",
@@ -53,14 +53,14 @@ TEST_F(InitialisationFailureTest, TheNextCycleTouchingAManagerOfTheFailedCycleFa
   JournalManager::Hooks()["Alpha"].onActivate = [](JournalManager&) { throw NotSupportedException("no device"); };
   StartScene("First", [](JournalInitialiser& self) { self.AcquireManager<Alpha>(); });
   ASSERT_THAT(ReportedExceptions(), ElementsAre("no device"));
-  TakeCalls();
+  TakeJournal();
 
   JournalManager::Hooks().clear();
   JournalInitialiser& second = StartScene("Second", [](JournalInitialiser& self) { self.AcquireManager<Alpha>(); });
   // The first cycle's activations are still bound: the new cycle fails as it
   // sets the previous managers aside, before any initialisation.
   EXPECT_THAT(ReportedExceptions(), ElementsAre("no device", "Manager is already being activated"));
-  EXPECT_THAT(TakeCalls(), IsEmpty());
+  EXPECT_THAT(TakeJournal(), IsEmpty());
   EXPECT_THAT(second.exceptions, IsEmpty());
   EXPECT_FALSE(second.activated());
 }

@@ -12,11 +12,11 @@ TEST_F(InitialiserPauseTest, APauseBeforeActivationIsRememberedButNotDelivered) 
   JournalInitialiser& initialiser = AddScene("Startup", {});
   initialiser.OnApplicationPause(true);  // arrives before the start hook
   Frame();
-  TakeCalls();
+  TakeJournal();
   initialiser.OnApplicationPause(true);  // no change
   initialiser.OnApplicationPause(false);
   initialiser.OnApplicationPause(false);
-  EXPECT_THAT(TakeCalls(), ElementsAre("Startup.OnPause(false)"));
+  EXPECT_THAT(TakeJournal(), ElementsAre("Startup.OnPause(false)"));
 }
 
 TEST_F(InitialiserPauseTest, OnlyTheActivatedInitialiserHearsPausesWhileManagersAllDo) {
@@ -24,11 +24,11 @@ TEST_F(InitialiserPauseTest, OnlyTheActivatedInitialiserHearsPausesWhileManagers
   JournalInitialiser& second = StartScene("Second", [](JournalInitialiser& self) { self.AcquireManager<Beta>(); });
   (void)first;
   (void)second;
-  TakeCalls();
+  TakeJournal();
   engine->SetPaused(true);
   engine->SetPaused(true);
   engine->SetPaused(false);
-  EXPECT_THAT(TakeCalls(), ElementsAre("Second.OnPause(true)", "Beta.OnPause(true)", "Second.OnPause(false)",
+  EXPECT_THAT(TakeJournal(), ElementsAre("Second.OnPause(true)", "Beta.OnPause(true)", "Second.OnPause(false)",
                                        "Beta.OnPause(false)"));
 }
 
@@ -51,11 +51,11 @@ TEST_F(InitialiserPauseTest, QuittingPausesEveryInitialiserNotPausedAlready) {
     JournalInitialiser& second = StartScene("Second", [](JournalInitialiser& self) { self.AcquireManager<Beta>(); });
     ASSERT_TRUE(second.activated());
     if (c.pausedFirst) engine->SetPaused(true);
-    TakeCalls();
+    TakeJournal();
     engine->Quit();
     // The deactivated first initialiser is paused by the quit all the same.
     std::vector<std::string> pauses;
-    for (const std::string& call : TakeCalls())
+    for (const std::string& call : TakeJournal())
       if (call.find("OnPause") != std::string::npos) pauses.push_back(call);
     EXPECT_EQ(pauses, c.calls);
   }

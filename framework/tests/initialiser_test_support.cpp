@@ -1,6 +1,5 @@
 #include "framework/tests/initialiser_test_support.hpp"
 
-#include "framework/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -8,17 +7,6 @@ namespace tv::framework::testing {
 
 TV_TYPE(Gamma, Manager, "Tarvolin.Tests")
 TV_TYPE_END
-
-std::vector<std::string>& Calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-std::vector<std::string> TakeCalls() {
-  auto calls = std::move(Calls());
-  Calls().clear();
-  return calls;
-}
 
 namespace {
 
@@ -39,7 +27,7 @@ std::map<std::string, JournalManager::Behaviour>& JournalManager::Hooks() {
   return hooks;
 }
 
-void JournalManager::Note(const std::string& hook) const { Calls().push_back(TypeName() + "." + hook); }
+void JournalManager::Note(const std::string& hook) const { Journal().push_back(TypeName() + "." + hook); }
 
 void JournalManager::OnInitialise() {
   Note("OnInitialise");
@@ -71,57 +59,41 @@ void JournalManager::OnShutdown() {
 void JournalManager::OnPause(bool paused) { Note(paused ? "OnPause(true)" : "OnPause(false)"); }
 
 void JournalInitialiser::OnInitialise() {
-  Calls().push_back(label + ".OnInitialise");
+  Journal().push_back(label + ".OnInitialise");
   Initialiser::OnInitialise();
   if (acquire) acquire(*this);
 }
 
 void JournalInitialiser::OnActivate() {
   Initialiser::OnActivate();
-  Calls().push_back(label + ".OnActivate");
+  Journal().push_back(label + ".OnActivate");
 }
 
 void JournalInitialiser::OnDeactivate() {
   Initialiser::OnDeactivate();
-  Calls().push_back(label + ".OnDeactivate");
+  Journal().push_back(label + ".OnDeactivate");
 }
 
 void JournalInitialiser::OnShutdown() {
-  Calls().push_back(label + ".OnShutdown");
+  Journal().push_back(label + ".OnShutdown");
   Initialiser::OnShutdown();
 }
 
 void JournalInitialiser::OnPause(bool paused) {
-  Calls().push_back(label + (paused ? ".OnPause(true)" : ".OnPause(false)"));
+  Journal().push_back(label + (paused ? ".OnPause(true)" : ".OnPause(false)"));
 }
 
 void JournalInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {
   exceptions.push_back(marker + ": " + Text(exception));
 }
 
-static bool RegisterAll() {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterTypes(registry);
-  registry.Add<Gamma>();
-  return true;
-}
-
-static platform::EngineConfig OneWorker() {
-  platform::EngineConfig config;
-  config.workerThreads = 1;
-  return config;
-}
-
-InitialiserTest::InitialiserTest()
-    : registered_(RegisterAll()), engine(std::make_unique<platform::Engine>(OneWorker())) {
-  Calls().clear();
+InitialiserTest::InitialiserTest() {
+  platform::TypeRegistry::Instance().Add<Gamma>();
   JournalManager::Hooks().clear();
 }
 
 InitialiserTest::~InitialiserTest() {
   engine.reset();
-  Calls().clear();
   JournalManager::Hooks().clear();
 }
 

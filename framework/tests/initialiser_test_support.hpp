@@ -1,5 +1,5 @@
 // A real headless engine on its stepped clock, with initialisers and managers
-// that note every hook they get in one shared list of calls.
+// that note every hook they get in the shared journal.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -15,16 +15,13 @@
 #include "framework/managers/manager.hpp"
 #include "framework/managers/manager_ref.hpp"
 #include "framework/managers/manager_root.hpp"
-#include "platform/core/log_capture.hpp"
+#include "framework/tests/manager_test_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 
 namespace tv::framework::testing {
 
-// The hook calls noted so far, across objects; TakeCalls empties the list.
-std::vector<std::string>& Calls();
-std::vector<std::string> TakeCalls();
 // The test managers of the current map, in map order.
 std::vector<std::string> MappedTestManagers();
 
@@ -94,12 +91,11 @@ class JournalInitialiser : public Initialiser {
   void OnInitialisationException(std::exception_ptr exception, const std::string& marker) override;
 };
 
-class InitialiserTest : public ::testing::Test {
+// The hook calls go to the managers' journal (Journal, TakeJournal).
+class InitialiserTest : public ManagerTest {
  protected:
   InitialiserTest();
   ~InitialiserTest() override;
-
-  void Frame() { engine->Step(1.0 / 60); }
 
   // A new active scene whose root "Initialiser" carries a JournalInitialiser;
   // its cycle runs in the next frame.
@@ -113,13 +109,6 @@ class InitialiserTest : public ::testing::Test {
 
   // Messages of the exceptions the engine reported.
   std::vector<std::string> ReportedExceptions() const;
-
-  bool registered_;
-  platform::ScopedLogCapture log;
-  std::unique_ptr<platform::Engine> engine;
 };
-
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 }  // namespace tv::framework::testing
