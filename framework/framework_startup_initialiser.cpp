@@ -1,5 +1,6 @@
 #include "framework/framework_startup_initialiser.hpp"
 
+#include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -20,9 +21,9 @@ void FrameworkStartupInitialiser::OnInitialise() {
 }
 
 void FrameworkStartupInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {
-  (void)exception;
-  platform::Logger::Get().Log(platform::LogType::Error, "Tarvolin.FrameworkStartupInitialiser",
-                              "Start-up failed at: " + marker);
+  (void)exception;  // the engine reports the exception itself when it leaves the start hook
+  platform::Logger::Get().Log(platform::LogType::Error, DebugLogging::GetLogCategory(*this),
+                              "Start-up failed at: " + marker, this);
 }
 
 }  // namespace tv::framework

@@ -4,7 +4,9 @@
 // refuses use instead of pointing at freed memory.
 //
 //   ManagerRef<ExecutionManager> executionManager_;
-//   void OnInitialise() override { executionManager_ = initialiser().AcquireManager<ExecutionManager>(); }
+//   void OnInitialise() override {
+//     executionManager_ = Initialiser::Of(*this).AcquireManager<ExecutionManager>();
+//   }
 //   ... executionManager_->EnqueueExecution(...);   // refuses once it is shut down
 #pragma once
 

@@ -23,6 +23,11 @@ TEST_F(InitialisationFailureTest, AnErrorInOnInitialiseIsReportedWithTheMarkerAn
   EXPECT_THAT(TakeJournal(), ElementsAre("Startup.OnInitialise", "Alpha.OnInitialise", "Beta.OnInitialise"));
   EXPECT_FALSE(initialiser.activated());
   EXPECT_TRUE(initialiser.InInitialise());  // left unfinished
+
+  // Asynchronous start-up steps report through the same hook, with the marker of the moment.
+  initialiser.set_initialisationMarker("Splash");
+  initialiser.InitialisationException(std::make_exception_ptr(ArgumentException("late")));
+  EXPECT_THAT(initialiser.exceptions, ElementsAre("Data tables: no tables", "Splash: late"));
 }
 
 TEST_F(InitialisationFailureTest, AnErrorInOnActivateStopsTheRestOfTheCycle) {
