@@ -584,28 +584,28 @@ std::string FormatFloating(F value, std::string_view format, const Culture& cult
   if (std::isnan(value)) return info.nanSymbol;
   if (std::isinf(value)) return value > 0 ? info.positiveInfinitySymbol : info.negativeInfinitySymbol;
 
-  const Specifier spec = ParseSpecifier(format);
+  const Specifier specifier = ParseSpecifier(format);
   NumberBuffer n;
   std::string out;
-  if (spec.fmt == '\0') {
+  if (specifier.fmt == '\0') {
     FloatToNumber(n, value, kPrecision);
     NumberToStringFormat(out, n, format, info);
     return out;
   }
-  int digits = spec.digits;
-  switch (spec.fmt) {
+  int digits = specifier.digits;
+  switch (specifier.fmt) {
     case 'R':
     case 'r': {
       FloatToShortest(n, value);
       const int maxDigits = std::max(n.Count(), kPrecision);
-      NumberToString(out, n, spec.fmt == 'R' ? 'G' : 'g', maxDigits, info, true);
+      NumberToString(out, n, specifier.fmt == 'R' ? 'G' : 'g', maxDigits, info, true);
       return out;
     }
     case 'G':
     case 'g':
       if (digits < 1) digits = kPrecision;
       FloatToNumber(n, value, digits > kPrecision ? kRoundTrip : kPrecision);
-      NumberToString(out, n, spec.fmt, digits, info, true);
+      NumberToString(out, n, specifier.fmt, digits, info, true);
       return out;
     case 'E':
     case 'e':
@@ -619,31 +619,31 @@ std::string FormatFloating(F value, std::string_view format, const Culture& cult
     default:
       FloatToNumber(n, value, kPrecision);
   }
-  NumberToString(out, n, spec.fmt, digits, info, false);
+  NumberToString(out, n, specifier.fmt, digits, info, false);
   return out;
 }
 
 std::string FormatIntegral(std::uint64_t magnitude, bool negative, std::uint64_t bits, int byteSize,
                            std::string_view format, const Culture& culture) {
   const NumberFormatInfo& info = culture.NumberFormat();
-  const Specifier spec = ParseSpecifier(format);
+  const Specifier specifier = ParseSpecifier(format);
   std::string out;
   NumberBuffer n;
-  switch (spec.fmt) {
+  switch (specifier.fmt) {
     case '\0':
       IntegerToNumber(n, magnitude, negative);
       NumberToStringFormat(out, n, format, info);
       return out;
     case 'G':
     case 'g':
-      if (spec.digits > 0) break;
+      if (specifier.digits > 0) break;
       [[fallthrough]];
     case 'D':
     case 'd': {
       if (negative) out += info.negativeSign;
       char buf[24];
       const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
-      for (int k = static_cast<int>(r.ptr - buf); k < spec.digits; ++k) out.push_back('0');
+      for (int k = static_cast<int>(r.ptr - buf); k < specifier.digits; ++k) out.push_back('0');
       out.append(buf, r.ptr);
       return out;
     }
@@ -652,9 +652,9 @@ std::string FormatIntegral(std::uint64_t magnitude, bool negative, std::uint64_t
       if (byteSize < 8) bits &= (std::uint64_t{1} << (8 * byteSize)) - 1;
       char buf[24];
       const auto r = std::to_chars(buf, buf + sizeof buf, bits, 16);
-      for (int k = static_cast<int>(r.ptr - buf); k < spec.digits; ++k) out.push_back('0');
+      for (int k = static_cast<int>(r.ptr - buf); k < specifier.digits; ++k) out.push_back('0');
       for (const char* p = buf; p < r.ptr; ++p)
-        out.push_back(spec.fmt == 'X' && *p >= 'a' && *p <= 'f' ? static_cast<char>(*p - 32) : *p);
+        out.push_back(specifier.fmt == 'X' && *p >= 'a' && *p <= 'f' ? static_cast<char>(*p - 32) : *p);
       return out;
     }
     case 'R':
@@ -664,7 +664,7 @@ std::string FormatIntegral(std::uint64_t magnitude, bool negative, std::uint64_t
       break;
   }
   IntegerToNumber(n, magnitude, negative);
-  NumberToString(out, n, spec.fmt, spec.digits, info, false);
+  NumberToString(out, n, specifier.fmt, specifier.digits, info, false);
   return out;
 }
 
