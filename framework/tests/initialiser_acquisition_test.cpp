@@ -60,7 +60,7 @@ TEST_F(AcquisitionTest, LookupsFindExactTypesOfTheCurrentMapOnly) {
   Alpha* alpha = nullptr;
   EXPECT_TRUE(initialiser.TryGetManager(alpha));
   EXPECT_EQ(alpha, &initialiser.GetManager<Alpha>());
-  Gamma* gamma = reinterpret_cast<Gamma*>(alpha);
+  Gamma* gamma = reinterpret_cast<Gamma*>(alpha);  // any non-null value, to see it cleared
   EXPECT_FALSE(initialiser.TryGetManager(gamma));
   EXPECT_EQ(gamma, nullptr);
   EXPECT_THROW_KIND_MSG(initialiser.GetManager<Gamma>(), KeyNotFoundException,
