@@ -104,10 +104,10 @@ uint32_t Behaviour::OverriddenCallbacks() const {
 
 }  // namespace tv::platform
 
-TV_TYPE(tv::platform::Component, tv::platform::Object, "Engine")
+TV_TYPE(tv::platform::Component, tv::platform::Object, "Engine", TV_ABSTRACT)
 TV_TYPE_END
 
-TV_TYPE(tv::platform::Behaviour, tv::platform::Component, "Engine")
+TV_TYPE(tv::platform::Behaviour, tv::platform::Component, "Engine", TV_ABSTRACT)
   TV_PROPERTY(enabled, &Behaviour::enabled, &Behaviour::set_enabled)
   TV_METHOD(StopAllRoutines)
 TV_TYPE_END

@@ -33,5 +33,5 @@ void DataObject::NotifyUnloaded(DataObject& object) { Lifecycle::DisableDataObje
 
 }  // namespace tv::platform
 
-TV_TYPE(tv::platform::DataObject, tv::platform::Object, "Engine")
+TV_TYPE(tv::platform::DataObject, tv::platform::Object, "Engine", TV_ABSTRACT)
 TV_TYPE_END

@@ -81,5 +81,5 @@ std::string Object::ToString() const { return name() + " (" + TypeName() + ")"; 
 
 }  // namespace tv::platform
 
-TV_TYPE(tv::platform::Object, void, "Engine")
+TV_TYPE(tv::platform::Object, void, "Engine", TV_ABSTRACT)
 TV_TYPE_END

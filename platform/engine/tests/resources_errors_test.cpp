@@ -59,6 +59,8 @@ TEST_F(LoadErrorTest, EachKindOfBadTemplateNamesWhereItWentWrong) {
        "Root: components[1]: 'Engine.DataObject' is not a component type."},
       {R"({"objects": [{"name": "Root", "components": [{"type": "Part"}]}]})",
        "Root: components[0]: 'Tests.Part' cannot be created: it is abstract or has no default constructor."},
+      {R"({"objects": [{"name": "Root", "components": [{"type": "Behaviour"}]}]})",
+       "Root: components[0]: 'Engine.Behaviour' cannot be created: it is abstract or has no default constructor."},
       {R"({"kind": "scene", "objects": [{}]})", "\"kind\" is \"scene\" in a prefab file."},
       {R"([1, 2])", "expected a JSON object at the top, found array."},
       {R"({"objects": [{"prefab": "prefabs/none"}]})",
