@@ -15,6 +15,9 @@ namespace tv::framework {
 class BaseManager;
 class NotificationManager;
 
+// The key-not-found failure of a manager lookup by exact type, named by its registered full name.
+[[noreturn]] void ThrowManagerNotMapped(const std::type_info& type, const platform::TypeInfo* registered);
+
 class IInitialiser {
   TV_REFLECTABLE(IInitialiser);
 
@@ -25,10 +28,7 @@ class IInitialiser {
   template <class T>
   T& GetManager() const {
     if (BaseManager* manager = FindManager(typeid(T))) return static_cast<T&>(*manager);
-    const platform::TypeInfo* type = platform::FindTypeOf<T>();
-    throw KeyNotFoundException("The given key '" +
-                               (type != nullptr ? type->FullName() : platform::DemangledName(typeid(T))) +
-                               "' was not present in the dictionary.");
+    ThrowManagerNotMapped(typeid(T), platform::FindTypeOf<T>());
   }
   // False, and `manager` null, when no manager of exact type T is mapped.
   template <class T>

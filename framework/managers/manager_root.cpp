@@ -41,7 +41,7 @@ ManagerRoot* ManagerRoot::Find() {
   return root != nullptr ? root->sceneObject().GetComponentInChildren<ManagerRoot>() : nullptr;
 }
 
-void ManagerRoot::ThrowNotMapped(const std::type_info& type, const platform::TypeInfo* registered) {
+void ThrowManagerNotMapped(const std::type_info& type, const platform::TypeInfo* registered) {
   throw KeyNotFoundException("The given key '" +
                              (registered != nullptr ? registered->FullName() : platform::DemangledName(type)) +
                              "' was not present in the dictionary.");

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "framework/framework_behaviour.hpp"
+#include "framework/managers/initialiser_interface.hpp"
 #include "framework/hierarchy_helper.hpp"
 #include "framework/managers/base_manager.hpp"
 #include "platform/core/ordered_map.hpp"
@@ -70,7 +71,7 @@ class ManagerRoot : public FrameworkBehaviour {
   template <class T>
   T& GetManager() const {
     if (BaseManager* manager = FindManager(typeid(T))) return static_cast<T&>(*manager);
-    ThrowNotMapped(typeid(T), platform::FindTypeOf<T>());
+    ThrowManagerNotMapped(typeid(T), platform::FindTypeOf<T>());
   }
   // False, and `manager` null, when no manager of exact type T is mapped.
   template <class T>
@@ -110,7 +111,6 @@ class ManagerRoot : public FrameworkBehaviour {
   static BaseManager& Create(ManagerRoot& root) {
     return HierarchyHelper::CreateSceneObjectWithComponent<T>(HierarchyHelper::TypeNameOf<T>(), &root.transform());
   }
-  [[noreturn]] static void ThrowNotMapped(const std::type_info& type, const platform::TypeInfo* registered);
 
   BaseManager& Acquire(std::type_index type, Initialiser& initialiser, Creator create);
   BaseManager::Activation& Bind(BaseManager& manager);
