@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.hpp"
-#include "framework/notifications/notification_manager.hpp"
+#include "framework/services/notification_manager.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/testing/expect_throw.hpp"
