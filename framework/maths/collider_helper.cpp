@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
@@ -22,13 +23,21 @@ constexpr int kEdges[6][2] = {{0, 1}, {0, 4}, {0, 3}, {6, 2}, {6, 7}, {6, 5}};
 // The box of a collider in its own local space.
 Bounds LocalBounds(const BoxCollider& collider) { return Bounds(collider.center(), collider.size()); }
 
+// A corner list given by the caller may be short.
+const Vector3& CornerAt(std::span<const Vector3> cornerList, int vertex) {
+  if (vertex < 0 || static_cast<std::size_t>(vertex) >= cornerList.size()) {
+    throw ArgumentOutOfRangeException(
+        "Index was out of range. Must be non-negative and less than the size of the collection. (Parameter 'index')",
+        "index");
+  }
+  return cornerList[static_cast<std::size_t>(vertex)];
+}
+
 }  // namespace
 
 ColliderHelper::EdgeRay::EdgeRay(std::span<const Vector3> cornerList, int startVertex, int endVertex)
-    : Ray(cornerList[static_cast<std::size_t>(startVertex)],
-          cornerList[static_cast<std::size_t>(endVertex)] - cornerList[static_cast<std::size_t>(startVertex)]),
-      Distance(Vector3::Distance(cornerList[static_cast<std::size_t>(startVertex)],
-                                 cornerList[static_cast<std::size_t>(endVertex)])) {}
+    : Ray(CornerAt(cornerList, startVertex), CornerAt(cornerList, endVertex) - CornerAt(cornerList, startVertex)),
+      Distance(Vector3::Distance(CornerAt(cornerList, startVertex), CornerAt(cornerList, endVertex))) {}
 
 ColliderHelper::Corners ColliderHelper::GetBoxColliderWorldCorners(const BoxCollider& boxCollider) {
   const platform::Transform& transform = boxCollider.transform();

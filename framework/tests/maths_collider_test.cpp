@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 #include "framework/maths/collider_helper.hpp"
 #include "framework/maths/transform_helper.hpp"
+#include "platform/core/errors.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
@@ -88,6 +90,8 @@ TEST_F(ColliderHelperTest, SixEdgeRaysMeetAtCornersZeroAndSix) {
   const ColliderHelper::EdgeRay between(corners, 2, 3);
   EXPECT_TRUE(Near(between.Ray.direction(), Vector3::right));
   EXPECT_FLOAT_EQ(between.Distance, 2.0f);
+  EXPECT_THROW(ColliderHelper::EdgeRay(std::span(corners).first(4), 0, 4), ArgumentOutOfRangeException);
+  EXPECT_THROW(ColliderHelper::EdgeRay(corners, -1, 2), ArgumentOutOfRangeException);
 }
 
 TEST_F(ColliderHelperTest, BoundsMeetACornerBoxByCornerOrByEdge) {
