@@ -29,6 +29,7 @@
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/services/debug_logging_configuration_manager.hpp"
 #include "framework/managers/base_manager.hpp"
+#include "framework/maths/register_maths_types.hpp"
 #include "framework/startup/initialiser.hpp"
 #include "framework/managers/managed_object.hpp"
 #include "framework/managers/manager.hpp"
@@ -44,10 +45,13 @@
 #include "framework/root/tarvolin_root.hpp"
 #include "framework/root/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/physics/register_types.hpp"
 
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  // The platform libraries that the engine does not register itself.
+  platform::physics::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
@@ -155,6 +159,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // Asynchronous operations and their errors.
   r.Add<ExceptionError>();
   r.Add<LogError>();
+
+  RegisterMathsTypes(r);
 }
 
 }  // namespace tv::framework
