@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"

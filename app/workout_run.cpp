@@ -24,8 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/managers/manager_root.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/manager_root.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"

@@ -9,8 +9,8 @@
 #include "bench/alloc_counter.hpp"
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/update_collection.hpp"
-#include "framework/framework_data_object.hpp"
-#include "framework/hierarchy_helper.hpp"
+#include "framework/objects/framework_data_object.hpp"
+#include "framework/root/hierarchy_helper.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace {

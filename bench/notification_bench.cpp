@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/alloc_counter.hpp"
-#include "framework/notifications/notification_manager.hpp"
-#include "framework/register_types.hpp"
+#include "framework/services/notification_manager.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"

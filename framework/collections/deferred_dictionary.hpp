@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "framework/collections/deferred_collection.hpp"
-#include "framework/debug_string.hpp"
+#include "framework/reflection/debug_string.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/ordered_map.hpp"
 #include "platform/core/ordered_set.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/reflect/reflect.hpp"
-#include "framework/framework_data_object.hpp"
+#include "framework/objects/framework_data_object.hpp"
 
 namespace tv::framework {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/per_engine_state.hpp"
+#include "framework/objects/per_engine_state.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/engine.hpp"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "framework/execution/asynchronous_operation.hpp"
-#include "framework/execution/error.hpp"
+#include "framework/execution/error_interface.hpp"
 #include "framework/execution/handle.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/reflect/reflectable.hpp"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "framework/hierarchy_helper.hpp"
-#include "framework/engine_report.hpp"
+#include "framework/root/hierarchy_helper.hpp"
+#include "framework/objects/engine_report.hpp"
 #include "platform/core/reflect/type_builder.hpp"
 
 namespace tv::framework {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "framework/collections/deferred_hash_set.hpp"
-#include "framework/disposable.hpp"
+#include "framework/objects/disposable.hpp"
 #include "framework/execution/async_execution_host.hpp"
 #include "framework/execution/async_executor.hpp"
 #include "framework/execution/base_executor.hpp"

@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "framework/execution/error.hpp"
+#include "framework/execution/error_interface.hpp"
 
 namespace tv::framework {
 

@@ -9,7 +9,7 @@
 
 #include "framework/execution/async_execution_host.hpp"
 #include "framework/execution/async_executor.hpp"
-#include "framework/framework_data_object.hpp"
+#include "framework/objects/framework_data_object.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/event.hpp"
 #include "platform/engine/object.hpp"

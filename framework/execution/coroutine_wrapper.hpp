@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/disposable.hpp"
+#include "framework/objects/disposable.hpp"
 #include "platform/engine/step_routine.hpp"
 
 namespace tv::framework {

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "framework/execution/asynchronous_operation.hpp"
-#include "framework/execution/error.hpp"
+#include "framework/execution/error_interface.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/event.hpp"

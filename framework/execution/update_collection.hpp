@@ -5,7 +5,7 @@
 
 #include "framework/collections/deferred_hash_set.hpp"
 #include "framework/execution/update_type.hpp"
-#include "framework/framework_data_object.hpp"
+#include "framework/objects/framework_data_object.hpp"
 
 namespace tv::framework {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/debug_string.hpp"
+#include "framework/reflection/debug_string.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 

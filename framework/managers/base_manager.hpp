@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/framework_behaviour.hpp"
+#include "framework/objects/framework_behaviour.hpp"
 #include "framework/managers/initialiser_interface.hpp"
 #include "framework/managers/managed.hpp"
 #include "framework/notifications/notification.hpp"

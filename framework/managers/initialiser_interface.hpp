@@ -13,7 +13,7 @@
 namespace tv::framework {
 
 class BaseManager;
-class NotificationManager;
+class IListenAndNotify;
 
 // The key-not-found failure of a manager lookup by exact type, named by its registered full name.
 [[noreturn]] void ThrowManagerNotMapped(const std::type_info& type, const platform::TypeInfo* registered);
@@ -38,8 +38,9 @@ class IInitialiser {
   }
 
   // The bus that every Manager acquired by this initialiser talks to; null
-  // until the initialiser has acquired it.
-  virtual NotificationManager* notificationManager() const = 0;
+  // until the initialiser has acquired it. Seen through its facade, so the
+  // manager bases need not know the bus manager.
+  virtual IListenAndNotify* notificationBus() const = 0;
   // Whether an acquisition cycle is running.
   virtual bool InInitialise() const = 0;
 

@@ -8,11 +8,11 @@
 
 #include <memory>
 
-#include "framework/framework_behaviour.hpp"
-#include "framework/framework_data_object.hpp"
+#include "framework/objects/framework_behaviour.hpp"
+#include "framework/objects/framework_data_object.hpp"
 #include "framework/managers/base_manager.hpp"
 #include "framework/notifications/listen_and_notify.hpp"
-#include "framework/object_wrapper.hpp"
+#include "framework/objects/object_wrapper.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/object.hpp"
 

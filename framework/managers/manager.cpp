@@ -1,6 +1,5 @@
 #include "framework/managers/manager.hpp"
 
-#include "framework/notifications/notification_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
@@ -10,7 +9,7 @@ TV_TYPE_END
 
 IListenAndNotify* Manager::FindListenAndNotifyTarget() const {
   IInitialiser* current = initialiser();
-  return current != nullptr ? current->notificationManager() : nullptr;
+  return current != nullptr ? current->notificationBus() : nullptr;
 }
 
 void Manager::OnShutdown() {

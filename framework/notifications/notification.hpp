@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/debug_string.hpp"
+#include "framework/reflection/debug_string.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflectable.hpp"
 #include "platform/core/reflect/type_of.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/collections/tuple.hpp"
-#include "framework/debug_string.hpp"
+#include "framework/reflection/debug_string.hpp"
 
 namespace tv::framework {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/disposable_helper.hpp"
+#include "framework/objects/disposable_helper.hpp"
 #include "framework/execution/default_asynchronous_operation.hpp"
-#include "framework/execution/errors.hpp"
+#include "framework/execution/standard_errors.hpp"
 #include "framework/execution/handle_helper.hpp"
 #include "framework/tests/logging_fixture.hpp"
 #include "platform/core/errors.hpp"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/execution/execution_manager.hpp"
+#include "framework/services/execution_manager.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/testing/expect_throw.hpp"
 

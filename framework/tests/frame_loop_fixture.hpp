@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/execution/async_execution_host.hpp"
-#include "framework/hierarchy_helper.hpp"
+#include "framework/root/hierarchy_helper.hpp"
 #include "platform/core/log_capture.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"

@@ -9,8 +9,8 @@
 
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/coroutine_executor.hpp"
-#include "framework/hierarchy_helper.hpp"
-#include "framework/tarvolin_root.hpp"
+#include "framework/root/hierarchy_helper.hpp"
+#include "framework/root/tarvolin_root.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
 

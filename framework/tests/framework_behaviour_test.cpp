@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/behaviour_setup_handler.hpp"
+#include "framework/objects/behaviour_setup_handler.hpp"
 #include "framework/execution/async_executor_collection.hpp"
-#include "framework/framework_behaviour.hpp"
-#include "framework/framework_data_object.hpp"
+#include "framework/objects/framework_behaviour.hpp"
+#include "framework/objects/framework_data_object.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
 #include "platform/core/reflect/type_info.hpp"
 #include "platform/core/reflect/type_of.hpp"

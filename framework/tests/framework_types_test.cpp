@@ -9,9 +9,9 @@
 
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/coroutine_executor.hpp"
-#include "framework/hierarchy_helper.hpp"
+#include "framework/root/hierarchy_helper.hpp"
 #include "framework/logging/debug_log_type.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/register_types.hpp"

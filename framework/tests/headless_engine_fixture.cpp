@@ -1,6 +1,6 @@
 #include "framework/tests/headless_engine_fixture.hpp"
 
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/registry.hpp"
 
 namespace tv::framework::testing {

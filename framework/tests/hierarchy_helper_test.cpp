@@ -1,6 +1,6 @@
 // Scene objects made by the hierarchy helper: where they go, in what order
 // their component wakes and their pose is applied, and destruction.
-#include "framework/hierarchy_helper.hpp"
+#include "framework/root/hierarchy_helper.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/core/maths/vector.hpp"
 

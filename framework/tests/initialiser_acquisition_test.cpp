@@ -1,10 +1,10 @@
 // Acquisition cycles: creation and mapping order with nested acquisition,
 // carry-over into a second scene, shutdown of what is not acquired again,
 // lookups, and the handles that refuse managers shut down since.
-#include "framework/execution/execution_manager.hpp"
-#include "framework/hierarchy_helper.hpp"
-#include "framework/logging/debug_logging_configuration_manager.hpp"
-#include "framework/notifications/notification_manager.hpp"
+#include "framework/services/execution_manager.hpp"
+#include "framework/root/hierarchy_helper.hpp"
+#include "framework/services/debug_logging_configuration_manager.hpp"
+#include "framework/services/notification_manager.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/testing/expect_throw.hpp"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/managers/initialiser.hpp"
+#include "framework/startup/initialiser.hpp"
 #include "framework/managers/manager.hpp"
 #include "framework/managers/manager_ref.hpp"
-#include "framework/managers/manager_root.hpp"
+#include "framework/startup/manager_root.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/json/json_helper.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/log_capture.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/engine/engine.hpp"

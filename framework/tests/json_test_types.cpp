@@ -1,6 +1,6 @@
 #include "framework/tests/json_test_types.hpp"
 
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 
 namespace tv::framework::json_test {
 

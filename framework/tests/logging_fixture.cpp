@@ -1,6 +1,6 @@
 #include "framework/tests/logging_fixture.hpp"
 
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework::testing {

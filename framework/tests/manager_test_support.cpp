@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework::testing {
@@ -94,6 +94,8 @@ BaseManager* TestInitialiser::FindManager(std::type_index type) const {
     if (entry.first == type) return entry.second;
   return nullptr;
 }
+
+IListenAndNotify* TestInitialiser::notificationBus() const { return bus_; }
 
 std::vector<BaseManager*> TestInitialiser::MappedManagers() const {
   std::vector<BaseManager*> managers;

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/execution/execution_manager.hpp"
-#include "framework/logging/debug_logging_configuration_manager.hpp"
+#include "framework/services/execution_manager.hpp"
+#include "framework/services/debug_logging_configuration_manager.hpp"
 #include "framework/managers/base_manager.hpp"
 #include "framework/managers/manager.hpp"
-#include "framework/notifications/notification_manager.hpp"
+#include "framework/services/notification_manager.hpp"
 #include "platform/core/log_capture.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -57,7 +57,8 @@ class TestInitialiser : public platform::Behaviour, public IInitialiser {
     }, platform::detail::SimpleTypeName(typeid(T))));
   }
 
-  NotificationManager* notificationManager() const override { return bus_; }
+  NotificationManager* notificationManager() const { return bus_; }
+  IListenAndNotify* notificationBus() const override;
   bool InInitialise() const override { return inInitialise_; }
   // The mapped managers in map order.
   std::vector<BaseManager*> MappedManagers() const;

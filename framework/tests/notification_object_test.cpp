@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/notifications/base_notification_object.hpp"
+#include "framework/services/base_notification_object.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/testing/expect_throw.hpp"
 

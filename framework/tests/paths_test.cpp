@@ -8,7 +8,7 @@
 #include "framework/io/paths/project_paths.hpp"
 #include "framework/io/paths/system_path.hpp"
 #include "framework/json/json_helper.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/log_capture.hpp"
 #include "platform/device/application.hpp"
 #include "platform/engine/engine.hpp"

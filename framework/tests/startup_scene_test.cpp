@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/framework_startup_initialiser.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/framework_startup_initialiser.hpp"
+#include "framework/startup/register_types.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/core/reflect/registry.hpp"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/debug_string.hpp"
+#include "framework/reflection/debug_string.hpp"
 #include "framework/json/serialise_attributes.hpp"
 #include "framework/reflection/attribute_helper.hpp"
 #include "framework/reflection/type_extensions.hpp"
 #include "framework/reflection/type_helper.hpp"
-#include "framework/register_types.hpp"
+#include "framework/startup/register_types.hpp"
 #include "platform/core/ordered_map.hpp"
 #include "platform/testing/expect_throw.hpp"
 

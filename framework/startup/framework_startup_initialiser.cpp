@@ -1,0 +1,29 @@
+#include "framework/startup/framework_startup_initialiser.hpp"
+
+#include "framework/logging/debug_logging.hpp"
+#include "platform/core/logger.hpp"
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::framework {
+
+TV_TYPE(StartupSaveGameManager, SaveGameManager, "Tarvolin")
+TV_TYPE_END
+
+TV_TYPE(FrameworkStartupInitialiser, Initialiser, "Tarvolin")
+TV_TYPE_END
+
+void FrameworkStartupInitialiser::OnInitialise() {
+  set_initialisationMarker("Framework managers");
+  Initialiser::OnInitialise();
+  set_initialisationMarker("Save store");
+  AcquireManager<StartupSaveGameManager>();
+  set_initialisationMarker("Framework managers acquired");
+}
+
+void FrameworkStartupInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {
+  (void)exception;  // the engine reports the exception itself when it leaves the start hook
+  platform::Logger::Get().Log(platform::LogType::Error, DebugLogging::GetLogCategory(*this),
+                              "Start-up failed at: " + marker, this);
+}
+
+}  // namespace tv::framework
