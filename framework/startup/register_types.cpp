@@ -1,6 +1,8 @@
 #include "framework/startup/register_types.hpp"
 
 #include "framework/objects/behaviour_setup_handler.hpp"
+#include "framework/debug/register_debug_types.hpp"
+#include "framework/time/register_time_types.hpp"
 #include "framework/device/application_configuration.hpp"
 #include "framework/device/haptic_feedback.hpp"
 #include "framework/objects/disposable.hpp"
@@ -161,6 +163,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<LogError>();
 
   RegisterMathsTypes(r);
+  RegisterTimeTypes(r);
+  RegisterDebugTypes(r);
 }
 
 }  // namespace tv::framework

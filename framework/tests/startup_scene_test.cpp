@@ -31,7 +31,7 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-                          "StartupSaveGameManager"));
+                          "DebugManager", "StatusLoggingManager", "StartupSaveGameManager"));
   EXPECT_EQ(log->Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(log->Count(platform::LogType::Error), 0u);
 }
