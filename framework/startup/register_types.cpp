@@ -34,6 +34,8 @@
 #include "framework/managers/manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "framework/services/base_notification_object.hpp"
+#include "framework/state/register_state_types.hpp"
+#include "framework/controllers/register_controller_types.hpp"
 #include "framework/notifications/notification.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/objects/object_wrapper.hpp"
@@ -155,6 +157,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // Asynchronous operations and their errors.
   r.Add<ExceptionError>();
   r.Add<LogError>();
+
+  RegisterStateTypes(r);
+  RegisterControllerTypes(r);
 }
 
 }  // namespace tv::framework
