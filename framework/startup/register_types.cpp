@@ -37,6 +37,8 @@
 #include "framework/managers/manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "framework/services/base_notification_object.hpp"
+#include "framework/state/register_state_types.hpp"
+#include "framework/controllers/register_controller_types.hpp"
 #include "framework/notifications/notification.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/objects/object_wrapper.hpp"
@@ -164,6 +166,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
 
   RegisterMathsTypes(r);
   RegisterTimeTypes(r);
+  RegisterStateTypes(r);
+  RegisterControllerTypes(r);
   RegisterDebugTypes(r);
 }
 
