@@ -37,7 +37,8 @@ class EngineFixture : public ::testing::Test {
   // then the engine starts from `config` (Files() is layered over its resources),
   // so a subclass's members and constructor may use it.
   explicit EngineFixture(EngineConfig config = DefaultConfig());
-  // Quits and frees the engine if it still runs, then restores the overrides.
+  // Frees the engine, checks what its end logged, restores the overrides if
+  // TearDown did not.
   ~EngineFixture() override;
 
   // One worker thread; everything else as the engine's defaults.
@@ -73,7 +74,8 @@ class EngineFixture : public ::testing::Test {
   std::vector<std::string> Errors() const;
 
   // Exceptions (and messages logged at the exception level) / errors and
-  // asserts whose text contains `text` are expected and do not fail the test.
+  // asserts whose text contains `text` do not fail the test. A declaration
+  // allows such entries; checking that they came is the test's own business.
   void ExpectException(std::string text) { expectedExceptions_.push_back(std::move(text)); }
   void ExpectError(std::string text) { expectedErrors_.push_back(std::move(text)); }
   // Exceptions, errors and asserts logged so far (cleared ones too) that nobody expected.
