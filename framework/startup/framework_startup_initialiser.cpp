@@ -9,15 +9,20 @@ namespace tv::framework {
 TV_TYPE(StartupSaveGameManager, SaveGameManager, "Tarvolin")
 TV_TYPE_END
 
-TV_TYPE(FrameworkStartupInitialiser, Initialiser, "Tarvolin")
+TV_TYPE(FrameworkStartupInitialiser, SceneInitialiser, "Tarvolin")
 TV_TYPE_END
 
 void FrameworkStartupInitialiser::OnInitialise() {
   set_initialisationMarker("Framework managers");
-  Initialiser::OnInitialise();
+  SceneInitialiser::OnInitialise();
   set_initialisationMarker("Save store");
-  AcquireManager<StartupSaveGameManager>();
+  saveGameManager_ = AcquireManager<StartupSaveGameManager>();
   set_initialisationMarker("Framework managers acquired");
+}
+
+void FrameworkStartupInitialiser::PrepareLoadAssets(std::function<void(bool)> completionAction) {
+  set_initialisationMarker("Start-up assets");
+  SceneInitialiser::PrepareLoadAssets(std::move(completionAction));
 }
 
 void FrameworkStartupInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {
