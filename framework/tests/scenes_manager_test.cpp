@@ -125,6 +125,7 @@ TEST_F(SceneManagerTest, TheQueueStepTakesTheFirstListedNameThatIsReallyWaiting)
   auto a = Additive("A");
   sceneManager().LoadScene("Next");
   auto b = Additive("B");
+  AsScene(b)->Persist();  // it loads after the next scene's cycle has begun
   EXPECT_TRUE(sceneManager().IsManagedSceneLoad("Next"));
   Step();
   const std::vector<std::string> journal = TakeSceneJournal();
@@ -242,7 +243,8 @@ TEST_F(SceneManagerTest, ALoadStillRunningAtTheNextCycleIsCancelledUnlessPersist
   auto a = Additive("A");
   auto b = Additive("B");
   AsScene(b)->Persist();
-  sceneManager().LoadScene("Next");
+  engine().GetScenes().SetLatencyFrames(1);
+  sceneManager().LoadScene("Next");  // its cycle comes while A still loads
   ASSERT_TRUE(engine().RunUntil([&] { return !sceneManager().Busy(); }, 2.0));
   Step(10);
   const std::vector<std::string> journal = TakeSceneJournal();
