@@ -75,38 +75,41 @@ void AssetCache::Setup(const IInitialiser& initialiser) { assetManager_ = &initi
 std::shared_ptr<AssetManager::IHandle> AssetCache::LoadAssets(AssetNameGathering& assetNames,
                                                               AssetNameGathering::Callbacks callbacks) {
   if (!callbacks) throw ArgumentNullException("callbacks");
+  // The loads hold this operation and the pending record holds the loads:
+  // the operation sees the record weakly. A record that has gone was reset.
   auto pending = std::make_shared<PendingLoad>();
+  std::weak_ptr<PendingLoad> weakPending = pending;
   std::weak_ptr<FrameworkDataObject> weakSelf = weak_from_this();
-  auto finish = [this, weakSelf, pending] {
-    if (weakSelf.expired()) return;
-    std::erase(pending_, pending);
-    if (!pending->chain.empty() && loadHandle_ == pending->chain.back()) loadHandle_ = nullptr;
+  auto live = [weakPending]() -> std::shared_ptr<PendingLoad> {
+    std::shared_ptr<PendingLoad> load = weakPending.lock();
+    return load && !load->calledOff ? load : nullptr;
   };
   using Operation = DefaultAsynchronousOperation<AssetNameGathering::AssetMap>;
-  auto operation = std::make_shared<Operation>([this, weakSelf, pending, callbacks,
-                                                finish](const AssetNameGathering::AssetMap& loaded) {
-    if (pending->calledOff || weakSelf.expired()) return;
-    // Keys() walks the map; values are read by key.
+  auto operation = std::make_shared<Operation>([this, weakSelf, live, callbacks](const AssetNameGathering::AssetMap& loaded) {
+    std::shared_ptr<PendingLoad> load = live();
+    if (!load || weakSelf.expired()) return;
+    // Keys() walks the map (it is ours, handed over as const); values are read by key.
     for (const std::string& name : const_cast<AssetNameGathering::AssetMap&>(loaded).Keys().GetEnumerator()) {
       platform::AssetRef<platform::Object> asset;
       loaded.TryGetValue(name, asset);
       assetsByName_.Add(name, asset);
     }
     callbacks->OnComplete(loaded);
-    finish();
+    if (!load->chain.empty() && loadHandle_ == load->chain.back()) loadHandle_ = nullptr;
+    std::erase(pending_, load);
   });
   operation->failedAction += platform::Delegate<void(const std::shared_ptr<IError>&)>(
-      [pending, callbacks](const std::shared_ptr<IError>& error) {
-        if (!pending->calledOff) callbacks->OnFailed(error);
+      [live, callbacks](const std::shared_ptr<IError>& error) {
+        if (live()) callbacks->OnFailed(error);
       });
   operation->exceptionAction += platform::Delegate<void(std::exception_ptr)>(
-      [pending, callbacks](std::exception_ptr exception) {
-        if (!pending->calledOff) callbacks->OnException(std::move(exception));
+      [live, callbacks](std::exception_ptr exception) {
+        if (live()) callbacks->OnException(std::move(exception));
       });
-  operation->cancelAction += platform::Delegate<void()>([pending, callbacks] {
-    if (pending->calledOff) {
-      if (std::exchange(pending->cancelReported, true)) return;
-    }
+  operation->cancelAction += platform::Delegate<void()>([weakPending, callbacks] {
+    std::shared_ptr<PendingLoad> load = weakPending.lock();
+    if (!load) return;
+    if (load->calledOff && std::exchange(load->cancelReported, true)) return;
     callbacks->OnCancel();
   });
 

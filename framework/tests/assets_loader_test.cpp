@@ -86,7 +86,8 @@ TEST_F(AssetLoaderTest, ATreeFinalisesFromTheLeavesAfterEveryResultIsIn) {
                           "branch.finalised"));
   EXPECT_FALSE(root->Finalised());
   Step(2);
-  EXPECT_THAT(TakeSceneJournal(), ElementsAre("scene.complete(Extra)", "scene.finalised", "root.finalised"));
+  EXPECT_THAT(TakeSceneJournal(), ElementsAre("scene.complete(Extra)", "scene.finalised", "root.finalised",
+                                              "SceneLoadedNotification(Extra)"));
   EXPECT_TRUE(root->Finalised());
   EXPECT_EQ(assetManager().OpenLoaderCount(), 0);
 }
@@ -168,7 +169,7 @@ TEST_F(AssetLoaderTest, FailuresReachTheCallerThroughItsHandleAndTheLoadsBehindG
   EXPECT_THAT(journal, Contains("bad.finalised"));
   EXPECT_EQ(journal.back(), "g.finalised");
   // The bad file's failure nobody handled is logged by its operation.
-  EXPECT_THAT(Log()->Texts(), Contains(HasSubstr("Failed to load asset: 'data/bad'.")));
+  EXPECT_THAT(Log().Texts(), Contains(HasSubstr("Failed to load asset: 'data/bad'.")));
 }
 
 TEST_F(AssetLoaderTest, CancellingTwiceDeliversOnce) {

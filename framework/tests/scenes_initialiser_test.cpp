@@ -1,5 +1,7 @@
 // The loading stage a scene initialiser runs: the managers' asset hooks and the
 // scene-loading notifications in their order, with and without an asset scene.
+#include <algorithm>
+
 #include "framework/assets/asset_scene_notifications.hpp"
 #include "framework/execution/default_asynchronous_operation.hpp"
 #include "framework/tests/scenes_test_support.hpp"
@@ -31,7 +33,8 @@ TEST_F(SceneInitialiserTest, AnAssetSceneLoadsWithTheHooksAndNotificationsInOrde
   EXPECT_THAT(TakeSceneJournal(),
               ElementsAre("Probe.OnAssetSceneLoaded(StartAssets)", "NotificationAssetSceneLoaded(StartAssets)",
                           "NotificationLoadSceneAssetsComplete", "NotificationSceneTransitionComplete(none -> Start)",
-                          "Probe.OnAssetLoadingComplete(StartAssets)", "Initialiser.OnLoadingComplete"));
+                          "Probe.OnAssetLoadingComplete(StartAssets)", "Initialiser.OnLoadingComplete",
+                          "SceneLoadedNotification(StartAssets)"));
   EXPECT_EQ(sceneManager().currentState(), State::Idle);
   EXPECT_FALSE(sceneManager().Busy());
   ASSERT_NE(initialiser.assetScene(), nullptr);
@@ -61,10 +64,10 @@ TEST_F(SceneInitialiserTest, ASlowLoadUnderTheHandleHoldsBackTheCompletion) {
   // The probe attaches a group under the stage's handle that stays open until
   // the test releases it: a child added in each completion keeps it going.
   int framesToHold = 3;
+  std::function<void(std::shared_ptr<IAssetHandle>)> hold;
   ProbeManager::LoadSceneAssetsHook() = [&](ProbeManager& probe, const std::shared_ptr<IAssetHandle>& parent) {
-    std::function<void(std::shared_ptr<IAssetHandle>)> hold = [&, &assets = probe.assets()](
-                                                                  std::shared_ptr<IAssetHandle> under) {
-      assets.CreateAssetLoadGroup(std::make_shared<DefaultAsynchronousOperation<>>([&, under] {
+    hold = [&, assets = &probe.assets()](std::shared_ptr<IAssetHandle> under) {
+      assets->CreateAssetLoadGroup(std::make_shared<DefaultAsynchronousOperation<>>([&, under] {
         if (--framesToHold > 0) hold(under);
       }), under);
     };
@@ -74,7 +77,8 @@ TEST_F(SceneInitialiserTest, ASlowLoadUnderTheHandleHoldsBackTheCompletion) {
   TakeSceneJournal();
   Step();
   EXPECT_THAT(TakeSceneJournal(),
-              ElementsAre("Probe.OnAssetSceneLoaded(StartAssets)", "NotificationAssetSceneLoaded(StartAssets)"));
+              ElementsAre("Probe.OnAssetSceneLoaded(StartAssets)", "NotificationAssetSceneLoaded(StartAssets)",
+                          "SceneLoadedNotification(StartAssets)"));
   Step();
   EXPECT_THAT(TakeSceneJournal(), IsEmpty());
   EXPECT_EQ(sceneManager().currentState(), State::LoadingAssets);
@@ -124,12 +128,13 @@ TEST_F(SceneInitialiserTest, AMissingAssetSceneStillEndsTheStageWithoutTheSceneH
               ElementsAre("NotificationLoadSceneAssetsComplete", "NotificationSceneTransitionComplete(none -> Start)",
                           "Probe.OnAssetLoadingComplete(none)", "Initialiser.OnLoadingComplete"));
   EXPECT_EQ(initialiser.assetScene(), nullptr);
-  EXPECT_THAT(Log()->Texts(), ::testing::Contains(::testing::HasSubstr("Failed to load scene: 'NoSuchScene'.")));
+  EXPECT_THAT(Log().Texts(), ::testing::Contains(::testing::HasSubstr("Failed to load scene: 'NoSuchScene'.")));
 }
 
 struct FailingHookCase {
   const char* hook;
-  bool sceneManagerIdle;  // the transition ended before the hook ran
+  bool sceneManagerIdle;   // the transition still ends
+  bool loadingCompletes;   // OnLoadingComplete still runs
 };
 
 class SceneInitialiserFailureTest : public SceneInitialiserTest,
@@ -149,14 +154,17 @@ TEST_P(SceneInitialiserFailureTest, AFailingHookIsReportedWithTheMarkerAndRaised
     EXPECT_THAT(journal, ::testing::Not(::testing::Contains("NotificationLoadSceneAssets")));
   if (failing.hook == std::string("OnAssetSceneLoaded"))
     EXPECT_THAT(journal, ::testing::Not(::testing::Contains("NotificationAssetSceneLoaded(StartAssets)")));
-  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("Initialiser.OnLoadingComplete")));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Initialiser.OnLoadingComplete"),
+            failing.loadingCompletes ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, SceneInitialiserFailureTest,
-                         ::testing::Values(FailingHookCase{"OnLoadSceneAssets", false},
-                                           FailingHookCase{"OnAssetSceneLoaded", false},
-                                           FailingHookCase{"OnAssetLoadingComplete", true},
-                                           FailingHookCase{"OnLoadingComplete", true}),
+                         // The asset scene's load is already under way when OnLoadSceneAssets fails;
+                         // a failing OnAssetSceneLoaded leaves its loader unfinished, so nothing ends.
+                         ::testing::Values(FailingHookCase{"OnLoadSceneAssets", true, true},
+                                           FailingHookCase{"OnAssetSceneLoaded", false, false},
+                                           FailingHookCase{"OnAssetLoadingComplete", true, false},
+                                           FailingHookCase{"OnLoadingComplete", true, false}),
                          [](const auto& info) { return std::string(info.param.hook); });
 
 TEST_F(SceneInitialiserTest, TheInitialiserSceneRefusesUnloadPersistAndActivation) {

@@ -4,6 +4,8 @@
 
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/register_types.hpp"
+#include "framework/scenes/scene_manager.hpp"
+#include "platform/engine/scenes.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/core/reflect/registry.hpp"
 
@@ -31,7 +33,14 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-                          "StartupSaveGameManager"));
+                          "SceneManager", "AssetManager", "StartupSaveGameManager"));
+  // The asset scene arrives a frame later and becomes the active scene.
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
+  ASSERT_NE(initialiser->assetScene(), nullptr);
+  EXPECT_EQ(initialiser->assetScene()->Name(), "StartupAssets");
+  EXPECT_EQ(engine.GetScenes().ActiveScene().name(), "StartupAssets");
+  EXPECT_FALSE(ManagerRoot::Find()->GetManager<SceneManager>().Busy());
   EXPECT_EQ(log->Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(log->Count(platform::LogType::Error), 0u);
 }
