@@ -150,10 +150,12 @@ TEST_P(SceneInitialiserFailureTest, AFailingHookIsReportedWithTheMarkerAndRaised
   EXPECT_EQ(!sceneManager().Busy(), failing.sceneManagerIdle);
   const std::vector<std::string> journal = TakeSceneJournal();
   // A notification follows its hook only when the hook returned.
-  if (failing.hook == std::string("OnLoadSceneAssets"))
+  if (failing.hook == std::string("OnLoadSceneAssets")) {
     EXPECT_THAT(journal, ::testing::Not(::testing::Contains("NotificationLoadSceneAssets")));
-  if (failing.hook == std::string("OnAssetSceneLoaded"))
+  }
+  if (failing.hook == std::string("OnAssetSceneLoaded")) {
     EXPECT_THAT(journal, ::testing::Not(::testing::Contains("NotificationAssetSceneLoaded(StartAssets)")));
+  }
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "Initialiser.OnLoadingComplete"),
             failing.loadingCompletes ? 1 : 0);
 }
