@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
     auto mapped = [&](const char* name) {
       return std::find(last.managers.begin(), last.managers.end(), name) != last.managers.end() ? "yes" : "no";
     };
-    std::printf("scenes: SceneManager=%s AssetManager=%s asset-scene=%s\n", mapped("SceneManager"),
-                mapped("AssetManager"), assetStage.assetScene.c_str());
+    std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
+                mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
