@@ -1,6 +1,5 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 
-#include "framework/debug/debug_manager.hpp"
 #include "framework/debug/status_logging_manager.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
@@ -11,18 +10,22 @@ namespace tv::framework {
 TV_TYPE(StartupSaveGameManager, SaveGameManager, "Tarvolin")
 TV_TYPE_END
 
-TV_TYPE(FrameworkStartupInitialiser, Initialiser, "Tarvolin")
+TV_TYPE(FrameworkStartupInitialiser, SceneInitialiser, "Tarvolin")
 TV_TYPE_END
 
 void FrameworkStartupInitialiser::OnInitialise() {
   set_initialisationMarker("Framework managers");
-  Initialiser::OnInitialise();
+  SceneInitialiser::OnInitialise();
   set_initialisationMarker("Diagnostics");
-  AcquireManager<DebugManager>();
   AcquireManager<StatusLoggingManager>();
   set_initialisationMarker("Save store");
-  AcquireManager<StartupSaveGameManager>();
+  saveGameManager_ = AcquireManager<StartupSaveGameManager>();
   set_initialisationMarker("Framework managers acquired");
+}
+
+void FrameworkStartupInitialiser::PrepareLoadAssets(std::function<void(bool)> completionAction) {
+  set_initialisationMarker("Start-up assets");
+  SceneInitialiser::PrepareLoadAssets(std::move(completionAction));
 }
 
 void FrameworkStartupInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {

@@ -20,6 +20,9 @@
 #include "framework/objects/framework_behaviour.hpp"
 #include "framework/objects/framework_data_object.hpp"
 #include "framework/startup/framework_startup_initialiser.hpp"
+#include "framework/startup/scene_initialiser.hpp"
+#include "framework/assets/register_asset_types.hpp"
+#include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
 #include "framework/io/paths/project_paths.hpp"
@@ -154,9 +157,14 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<Base64String>();
   r.Add<SaveGameManager>();
 
+  // Scenes and assets.
+  RegisterSceneTypes(r);
+  RegisterAssetTypes(r);
+
   // The initialiser and the manager root.
   r.Add<ManagerRoot>();
   r.Add<Initialiser>();
+  r.Add<SceneInitialiser>();
   r.Add<StartupSaveGameManager>();
   r.Add<FrameworkStartupInitialiser>();
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "framework/startup/framework_startup_initialiser.hpp"
+#include "framework/scenes/scene_manager.hpp"
+#include "platform/engine/scenes.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/testing/engine_fixture.hpp"
 
@@ -34,7 +36,15 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) 
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-                          "DebugManager", "StatusLoggingManager", "StartupSaveGameManager"));
+                          "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
+                          "StartupSaveGameManager"));
+  // The asset scene arrives a frame later and becomes the active scene.
+  Step();
+  EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
+  ASSERT_NE(initialiser->assetScene(), nullptr);
+  EXPECT_EQ(initialiser->assetScene()->Name(), "StartupAssets");
+  EXPECT_EQ(engine().GetScenes().ActiveScene().name(), "StartupAssets");
+  EXPECT_FALSE(ManagerRoot::Find()->GetManager<SceneManager>().Busy());
   EXPECT_EQ(Log().Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
 }
