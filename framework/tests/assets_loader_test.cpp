@@ -147,6 +147,9 @@ TEST_F(AssetLoaderTest, EmptyNamesAreRefusedAtOnceAndMakeNothing) {
 }
 
 TEST_F(AssetLoaderTest, FailuresReachTheCallerThroughItsHandleAndTheLoadsBehindGoOn) {
+  // The engine reports the unloadable names; the caller hears of them through its handle.
+  ExpectError("cannot be loaded");
+  ExpectError("Failed to load");
   ExpectException("NoSuchType");
   auto group = assetManager().CreateAssetLoadGroup(Group("g"), nullptr, Finalised("g"));
   assetManager().LoadAsset<TextAsset>("data/missing", Text("missing"), group, Finalised("missing"));

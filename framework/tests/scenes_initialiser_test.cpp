@@ -120,6 +120,9 @@ TEST_F(SceneInitialiserTest, WithMakeAssetSceneActiveOffTheOwnSceneStaysActive) 
 }
 
 TEST_F(SceneInitialiserTest, AMissingAssetSceneStillEndsTheStageWithoutTheSceneHooks) {
+  // The engine reports the unloadable names; the caller hears of them through its handle.
+  ExpectError("cannot be loaded");
+  ExpectError("Failed to load");
   TestSceneInitialiser& initialiser = StartScene("NoSuchScene");
   TakeSceneJournal();
   Step(2);

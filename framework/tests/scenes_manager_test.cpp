@@ -138,6 +138,9 @@ TEST_F(SceneManagerTest, TheQueueStepTakesTheFirstListedNameThatIsReallyWaiting)
 
 // Mended: a load that cannot start fails, completes with none and lets the queue go on.
 TEST_F(SceneManagerTest, ALoadThatCannotStartFailsAndTheQueueGoesOn) {
+  // The engine reports the unloadable names; the caller hears of them through its handle.
+  ExpectError("cannot be loaded");
+  ExpectError("Failed to load");
   StartIdle();
   Files().Add("scenes/Broken.scene.json", R"({ "kind": "scene", "name": "Broken", "objects": [ { "id": 1 )");
   ExpectException("Broken.scene.json");
@@ -209,6 +212,9 @@ TEST_F(SceneManagerTest, BusyAndSelfLoadErrorsChangeNothing) {
 }
 
 TEST_F(SceneManagerTest, AMainLoadOfAnUnknownSceneFailsItsHandleAndStaysIdle) {
+  // The engine reports the unloadable names; the caller hears of them through its handle.
+  ExpectError("cannot be loaded");
+  ExpectError("Failed to load");
   StartIdle();
   auto handle = sceneManager().LoadScene("Missing");
   EXPECT_EQ(AsScene(handle)->ToString(), "[Scene: name=, state=Failed]");
