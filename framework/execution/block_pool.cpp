@@ -44,11 +44,6 @@ void BlockPool::Give(void* block) noexcept {
   Release(block);
 }
 
-std::size_t BlockPool::freeBlocks() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return free_.size();
-}
-
 void* BlockPool::Fresh() const {
   if (align_ > __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size_, std::align_val_t(align_));
   return ::operator new(size_);

@@ -26,15 +26,13 @@ class BlockPool {
   void* Take();
   void Give(void* block) noexcept;
 
-  std::size_t freeBlocks() const;
-
  private:
   void* Fresh() const;
   void Release(void* block) const noexcept;
 
   const std::size_t size_;
   const std::size_t align_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::vector<void*> free_;
 };
 
