@@ -210,7 +210,7 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
  private:
   std::shared_ptr<Callbacks> callbacks_;  // set by the Create operations
   platform::Ref<AsyncExecutionHost> executionHandler_;
-  // Last, next to the fields a subclass reads in every pass.
+  // What keeps the executor alive to the end of a call that ended it.
   std::shared_ptr<FrameworkDataObject> heldBack_;
   int callDepth_ = 0;
 };

@@ -71,8 +71,8 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   }
   UpdateDelegate PassHandler() { return PassHandlerOf(this); }
 
-  // The callback to run, taken from the callbacks when execution begins, so a
-  // pass reads it from the executor itself.
+  // The callback to run, taken from the callbacks when execution begins (the
+  // update collection keeps a copy beside the registration).
   UpdateDelegate running_;
   UpdateState currentUpdateState_ = UpdateState::Updating;
   UpdateType updateType_ = UpdateType::PerFrame;
