@@ -79,28 +79,35 @@ void BM_UpdateCollectionPass(benchmark::State& state) {
 BENCHMARK(BM_UpdateCollectionPass)->Arg(kCallbacks)->Arg(1000);
 
 // One in a hundred registrations finishes during the pass and registers
-// another object in its place, so the count stays at 10,000.
+// another object in its place, so the count stays at 10,000. Every object is
+// owned outside the pass (an object's end cancels its registration); the
+// queue of those waiting to register again only points at them.
 void BM_UpdateCollectionPassWithChurn(benchmark::State& state) {
   Setup setup;
   setup.Register(kCallbacks);
-  static std::vector<std::shared_ptr<Ticking>>* idle = nullptr;
-  std::vector<std::shared_ptr<Ticking>> idleObjects;
-  for (int i = 0; i < kCallbacks / 100; ++i) idleObjects.push_back(FrameworkDataObject::CreateOwned<Ticking>());
-  idle = &idleObjects;
+  static std::vector<Ticking*>* idle = nullptr;
+  std::vector<std::shared_ptr<Ticking>> spare;
+  std::vector<Ticking*> idleQueue;
+  for (int i = 0; i < kCallbacks / 100; ++i) {
+    spare.push_back(FrameworkDataObject::CreateOwned<Ticking>());
+    idleQueue.push_back(spare.back().get());
+  }
+  idle = &idleQueue;
   auto churn = +[](Ticking& self) {
-    std::shared_ptr<Ticking> next = std::move(idle->back());
+    Ticking* next = idle->back();
     idle->pop_back();
     next->RegisterForUpdate(UpdateType::PerFrame);
-    idle->insert(idle->begin(), std::static_pointer_cast<Ticking>(self.shared_from_this()));
+    idle->insert(idle->begin(), &self);
     return UpdateState::Finished;
   };
   for (std::size_t i = 0; i < setup.objects.size(); i += 100) setup.objects[i]->onTick = churn;
-  for (auto& object : idleObjects) object->onTick = churn;
+  for (auto& object : spare) object->onTick = churn;
   UpdateCollection& collection = setup.PerFrame();
   collection.Update();
   const AllocationScope allocations;
   for (auto _ : state) collection.Update();
   PerCallbackCounters(state, allocations, kCallbacks);
+  if (collection.Count() != kCallbacks) state.SkipWithError("registrations lost");
   idle = nullptr;
 }
 BENCHMARK(BM_UpdateCollectionPassWithChurn);
@@ -124,5 +131,27 @@ void BM_DeferExecutionOneFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations.count()) / actions);
 }
 BENCHMARK(BM_DeferExecutionOneFrame)->Unit(benchmark::kMillisecond);
+
+// The common case: a few actions deferred per frame, on top of the frame's
+// registered work. Each iteration defers one action and runs the pass that
+// completes it.
+void BM_DeferExecutionEachPass(benchmark::State& state) {
+  Setup setup;
+  setup.Register(static_cast<int>(state.range(0)));
+  tv::framework::AsyncExecutorCollection executors;
+  std::uint64_t runs = 0;
+  executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
+  UpdateCollection& collection = setup.PerFrame();
+  collection.Update();
+  const AllocationScope allocations;
+  for (auto _ : state) {
+    executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
+    collection.Update();
+  }
+  if (runs != 1 + static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("actions lost");
+  state.counters["allocs/action"] = benchmark::Counter(static_cast<double>(allocations.count()) /
+                                                       static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DeferExecutionEachPass)->Arg(0)->Arg(1000);
 
 }  // namespace
