@@ -2,10 +2,11 @@
 // lifecycle hooks the engine calls, and step routines.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/reflect/fwd.hpp"
@@ -116,7 +117,8 @@ class Behaviour : public Component {
   bool started_ = false;
   int16_t executionOrder_ = 0;
   uint32_t callbacks_ = 0;  // EngineCallback flags: which per-frame lists it joins
-  uint32_t overridden_ = 0;  // per-frame hooks its C++ type overrides, when made from that type
+  // The per-frame hooks its C++ type overrides, when made from that type.
+  uint32_t overridden_ = 0;
   int32_t hookSlot_[3] = {-1, -1, -1};
   int32_t startSlot_ = -1;
   uint32_t routineCount_ = 0;
@@ -124,9 +126,10 @@ class Behaviour : public Component {
 
 namespace detail {
 
-// Reads, from the C++ type, which per-frame hooks it overrides: `&Probe::Tick` names the
-// class that declares the hook as seen from T. A hook the probe cannot see (private in T,
-// or T final) counts as overridden, so it is still called.
+// Which per-frame hooks T overrides, from its declarations alone: `&HookProbe::Tick` points
+// into the class that declares the Tick T sees, Behaviour itself when T does not override it.
+// A hook the probe cannot see (private in T), or any hook of a final T (no probe can derive
+// from it), counts as overridden, so it is still called.
 template <class T>
 struct HookProbe : T {
   static constexpr std::uint32_t Overridden() {
@@ -158,8 +161,7 @@ constexpr std::uint32_t OverriddenHooks() {
 
 // Found by the type builder beside every behaviour type: registration adds the hooks the
 // type overrides to its callbacks, so behaviours made from the registry join the right lists.
-template <class T>
-  requires std::is_base_of_v<Behaviour, T>
+template <std::derived_from<Behaviour> T>
 constexpr std::uint32_t TvOverriddenCallbacks(const T*) {
   return detail::OverriddenHooks<T>();
 }

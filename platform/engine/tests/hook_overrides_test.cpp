@@ -105,8 +105,8 @@ TEST_F(HookOverridesTest, EveryWayOfMakingABehaviourRunsItsHooks) {
   Frame();  // starts them
   Take();
   Frame(0.02);  // one fixed step
-  EXPECT_THAT(Take(), UnorderedElementsAre("T.FixedTick", "E.FixedTick", "T.Tick", "E.Tick", "T.LateTick",
-                                           "E.LateTick"));
+  EXPECT_THAT(Take(),
+              UnorderedElementsAre("T.FixedTick", "E.FixedTick", "T.Tick", "E.Tick", "T.LateTick", "E.LateTick"));
 
   // Clones are made by the original's factory, or by its entry.
   Instantiate(*byType);
