@@ -2,7 +2,7 @@
 # print a summary, and the second must continue the first one's save.
 file(REMOVE_RECURSE ${DATA})
 foreach(expected 1 2)
-  execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 30 --data-dir ${DATA}
+  execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 30 --data-dir ${DATA} --json ${DATA}-${expected}.json
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
   if(NOT rc EQUAL 0)
@@ -11,4 +11,29 @@ foreach(expected 1 2)
   if(NOT out MATCHES "summary: run=${expected} ")
     message(FATAL_ERROR "run ${expected}: no summary of run ${expected}")
   endif()
+  # Simulated time is shown to the millisecond, not with the sum's rounding error.
+  if(NOT out MATCHES " simulated=30\\.000s ")
+    message(FATAL_ERROR "run ${expected}: simulated time not shown as 30.000s")
+  endif()
+  file(READ ${DATA}-${expected}.json json)
+  string(JSON simulated GET "${json}" simulatedSeconds)
+  if(NOT simulated STREQUAL "30.0")
+    message(FATAL_ERROR "run ${expected}: simulatedSeconds is ${simulated}, not 30.0")
+  endif()
 endforeach()
+# The clock lives in the store; no side file is written any more.
+if(EXISTS ${DATA}/workout_run.clock)
+  message(FATAL_ERROR "workout_run still writes workout_run.clock")
+endif()
+
+# --help prints the usage, resources option included, and succeeds.
+execute_process(COMMAND ${RUN} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: workout_run" OR NOT out MATCHES "--resources DIR")
+  message(FATAL_ERROR "--help: exit ${rc}, output:\n${out}${err}")
+endif()
+# A missing resources folder is named in the message.
+execute_process(COMMAND ${RUN} --resources ${DATA}/no-such-folder --data-dir ${DATA}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "resources folder \"[^\"]*no-such-folder\" not found")
+  message(FATAL_ERROR "missing resources: exit ${rc}, output:\n${out}${err}")
+endif()

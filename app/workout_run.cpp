@@ -1,19 +1,25 @@
 // The headless main job: boots the engine on the authored resources, plays a
 // number of simulated seconds on the stepped clock and prints what happened.
 // Persistence is real: the preference store lives in --data-dir, so a second
-// run continues where the first stopped. It exits non-zero when anything
-// logged an exception.
+// run continues where the first stopped, and a killed run continues from its
+// last autosave. It exits non-zero when anything logged an exception, when a
+// save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--json FILE]
+//               [--away-minutes M] [--json FILE] [--help]
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,18 +49,28 @@ struct Options {
   std::string jsonFile;
 };
 
-[[noreturn]] void Usage(const char* problem) {
-  std::fprintf(stderr, "workout_run: %s\n", problem);
-  std::fprintf(stderr,
-               "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-               "                   [--away-minutes M] [--json FILE]\n");
+constexpr const char* kUsage =
+    "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
+    "                   [--away-minutes M] [--json FILE] [--help]\n"
+    "  --resources DIR    the authored resources to boot from (default: resources)\n"
+    "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
+    "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
+    "  --fresh            delete the data folder first and start a new save\n"
+    "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
+    "  --json FILE        also write the summary to FILE as JSON\n"
+    "  --help             print this text and exit\n"
+    "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
+    "data folder cannot be saved in (then before playing), 2 on a bad command line.\n";
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(stderr, "workout_run: %s\n%s", problem.c_str(), kUsage);
   std::exit(2);
 }
 
 double ParseNumber(const char* text, const char* option) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(value >= 0)) Usage((std::string("bad value for ") + option).c_str());
+  if (end == text || *end != '\0' || !(value >= 0) || std::isinf(value)) Usage(std::string("bad value for ") + option);
   return value;
 }
 
@@ -63,7 +79,7 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Usage(("missing value for " + arg).c_str());
+      if (i + 1 >= argc) Usage("missing value for " + arg);
       return argv[++i];
     };
     if (arg == "--resources") o.resources = value();
@@ -72,7 +88,11 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--away-minutes") o.awayMinutes = ParseNumber(value(), "--away-minutes");
     else if (arg == "--json") o.jsonFile = value();
     else if (arg == "--fresh") o.fresh = true;
-    else Usage(("unknown option " + arg).c_str());
+    else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
+    else Usage("unknown option " + arg);
   }
   return o;
 }
@@ -127,33 +147,65 @@ std::string Join(const std::vector<std::string>& items) {
 // Kept by the job itself so a second run can show it continued the first.
 constexpr const char* kRunCountKey = "WorkoutRun_Runs";
 // The simulated device clock carries on from where the last run stopped, so time
-// between runs is only what --away-minutes says and runs stay reproducible.
-constexpr const char* kClockFile = "workout_run.clock";
+// between runs is only what --away-minutes says and runs stay reproducible. It
+// is kept with the other keys and so lands in the same saves: after a kill the
+// clock and the rest of the save always belong together. UTC milliseconds as
+// decimal text (the store has no 64-bit kind; 13 digits also stay inside the
+// string's own buffer, so writing it every frame allocates nothing).
+constexpr const char* kClockKey = "WorkoutRun_Clock";
+// Where earlier versions kept the clock, written only on a clean exit: read once
+// when the store has no clock yet, removed after the next clean save.
+constexpr const char* kLegacyClockFile = "workout_run.clock";
 
-UtcTime ReadClock(const std::filesystem::path& dataDir) {
-  std::ifstream in(dataDir / kClockFile);
+void WriteClock(PrefStore& prefs, UtcTime now) {
+  const auto ms = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, ms).ptr;
+  prefs.SetString(kClockKey, std::string(text, end));
+}
+
+std::optional<UtcTime> ParseClock(std::string_view text) {
+  long long ms = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (ec != std::errc() || end != text.data() + text.size() || ms <= 0) return std::nullopt;
+  return UtcTime(std::chrono::duration_cast<Ticks>(std::chrono::milliseconds(ms)));
+}
+
+std::optional<UtcTime> ReadLegacyClock(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / kLegacyClockFile);
   long long ticks = 0;
   if (in >> ticks && ticks > 0) return UtcTime(Ticks(ticks));
+  return std::nullopt;
+}
+
+// Where the last run's clock stopped, or the default start for a new save.
+UtcTime ReadClock(const PrefStore& prefs, const std::filesystem::path& dataDir, bool& fromLegacyFile) {
+  fromLegacyFile = false;
+  if (prefs.HasKey(kClockKey)) {
+    const std::string text = prefs.GetString(kClockKey);
+    if (auto clock = ParseClock(text)) return *clock;
+    std::fprintf(stderr, "workout_run: ignored the unreadable %s \"%s\"\n", kClockKey, text.c_str());
+  }
+  if (auto clock = ReadLegacyClock(dataDir)) {
+    fromLegacyFile = true;
+    return *clock;
+  }
   return DeviceClock::DefaultStart();
 }
 
-void WriteClock(const std::filesystem::path& dataDir, UtcTime now) {
-  const auto path = dataDir / kClockFile;
-  const auto temporary = dataDir / (std::string(kClockFile) + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << static_cast<long long>(now.time_since_epoch().count()) << "\n";
-    if (!out) return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-}
+// Nearest millisecond, so 300 frames of 1/60 s print as 5.000 and not 4.999999999999988.
+double RoundToMilliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  if (!std::filesystem::is_directory(options.resources)) Usage("resources folder not found");
+  if (!std::filesystem::is_directory(options.resources)) {
+    std::error_code absoluteError;
+    const auto absolute = std::filesystem::absolute(options.resources, absoluteError);
+    Usage("resources folder \"" + options.resources.string() + "\" not found" +
+          (absoluteError || absolute == options.resources ? std::string() : " (looked in " + absolute.string() + ")"));
+  }
 
   std::error_code ec;
   if (options.fresh) std::filesystem::remove_all(options.dataDir, ec);
@@ -166,6 +218,8 @@ int main(int argc, char** argv) {
   int runNumber = 0;
   Snapshot last;
   std::vector<std::string> bootedScenes;
+  std::size_t failedSaves = 0;
+  bool unsavedAtExit = false;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -179,21 +233,38 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "workout_run: %s\n", e.what());
       return 1;
     }
-    // Time away moves the device clock before boot, so offline time shows at start.
-    config.deviceStartUtc = ReadClock(options.dataDir) +
-                            std::chrono::duration_cast<Ticks>(std::chrono::duration<double, std::ratio<60>>(
-                                options.awayMinutes));
     // The scenes name framework components by type.
     tv::framework::RegisterTypes(TypeRegistry::Instance());
     Engine engine(std::move(config));
+    PrefStore& prefs = engine.Prefs();
+    // Playing on would lose everything the run does: stop before the first frame.
+    if (!prefs.persistent()) {
+      std::fprintf(stderr, "workout_run: cannot save in %s: %s; stopping before play\n",
+                   options.dataDir.string().c_str(), prefs.state_problem().c_str());
+      Logger::Get().SetHandler(Logger::DefaultHandler());
+      return 1;
+    }
+    bool legacyClock = false;
+    // Time away moves the device clock before boot, so offline time shows at start.
+    engine.Clock().SetUtcNow(ReadClock(prefs, options.dataDir, legacyClock) +
+                             std::chrono::duration_cast<Ticks>(std::chrono::duration<double, std::ratio<60>>(
+                                 options.awayMinutes)));
+    if (legacyClock) {
+      std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
+                  kLegacyClockFile);
+    }
     try {
       engine.Boot();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "workout_run: boot failed: %s\n", e.what());
       return 1;
     }
-    runNumber = engine.Prefs().GetInt(kRunCountKey, 0) + 1;
-    engine.Prefs().SetInt(kRunCountKey, runNumber);
+    runNumber = prefs.GetInt(kRunCountKey, 0) + 1;
+    prefs.SetInt(kRunCountKey, runNumber);
+    // From here every save holds the new run and a clock of its own moment: the
+    // hook writes it each frame just before the autosave looks.
+    WriteClock(prefs, engine.Clock().UtcNow());
+    engine.AddPhaseHook(Phase::EndOfFrame, [&engine] { WriteClock(engine.Prefs(), engine.Clock().UtcNow()); });
     for (const auto& scene : engine.LoadedScenes()) bootedScenes.push_back(scene->name());
     std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
                 options.resources.string().c_str(), options.dataDir.string().c_str());
@@ -210,21 +281,32 @@ int main(int argc, char** argv) {
     }
     last = Take(engine);
     engine.Quit();
-    WriteClock(options.dataDir, engine.Clock().UtcNow());
+    failedSaves = prefs.failed_saves();
+    unsavedAtExit = prefs.HasUnsavedChanges();
+    // The clock now lives in the store; the old file would only mislead.
+    if (failedSaves == 0 && !unsavedAtExit) {
+      std::filesystem::remove(options.dataDir / kLegacyClockFile, ec);
+      std::filesystem::remove(options.dataDir / (std::string(kLegacyClockFile) + ".tmp"), ec);
+    }
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double simulated = RoundToMilliseconds(last.simulated);
 
-  std::printf("summary: run=%d frames=%llu simulated=%.1fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
-              "managers=%s exceptions=%d errors=%d\n",
-              runNumber, static_cast<unsigned long long>(last.frames), last.simulated, wall,
+  std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
+              "managers=%s exceptions=%d errors=%d failedSaves=%zu\n",
+              runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(),
-              handler->exceptions, handler->errors);
+              handler->exceptions, handler->errors, failedSaves);
+  if (failedSaves > 0 || unsavedAtExit) {
+    std::fprintf(stderr, "workout_run: %zu preference save(s) failed%s\n", failedSaves,
+                 unsavedAtExit ? "; the last changes were not saved" : "");
+  }
   if (!options.jsonFile.empty()) {
     nlohmann::ordered_json j;
     j["run"] = runNumber;
     j["frames"] = last.frames;
-    j["simulatedSeconds"] = last.simulated;
+    j["simulatedSeconds"] = simulated;
     j["wallSeconds"] = wall;
     j["scenes"] = last.scenes;
     j["objects"] = last.objects;
@@ -232,8 +314,9 @@ int main(int argc, char** argv) {
     j["managers"] = last.managers;
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
+    j["failedSaves"] = failedSaves;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());
-  return handler->exceptions == 0 ? 0 : 1;
+  return handler->exceptions == 0 && failedSaves == 0 && !unsavedAtExit ? 0 : 1;
 }

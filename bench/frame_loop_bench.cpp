@@ -6,14 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/objects/framework_data_object.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using tv::framework::AsyncExecutionHost;
 using tv::framework::FrameworkDataObject;
@@ -54,12 +56,12 @@ struct Setup {
   UpdateCollection& PerFrame() { return *host.FindCollection(UpdateType::PerFrame); }
 };
 
-void PerCallbackCounters(benchmark::State& state, std::size_t allocationsBefore, double callbacksPerPass) {
+void PerCallbackCounters(benchmark::State& state, const AllocationScope& allocations, double callbacksPerPass) {
   const double passes = static_cast<double>(state.iterations());
   state.counters["ns/callback"] =
       benchmark::Counter(passes * callbacksPerPass, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/pass"] =
-      benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - allocationsBefore) / passes);
+      benchmark::Counter(static_cast<double>(allocations.count()) / passes);
 }
 
 // One pass over 10,000 registrations (and, for comparison, 1,000, whose
@@ -70,9 +72,9 @@ void BM_UpdateCollectionPass(benchmark::State& state) {
   setup.Register(callbacks);
   UpdateCollection& collection = setup.PerFrame();
   collection.Update();  // warm: the snapshot buffer takes its size
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) collection.Update();
-  PerCallbackCounters(state, before, callbacks);
+  PerCallbackCounters(state, allocations, callbacks);
 }
 BENCHMARK(BM_UpdateCollectionPass)->Arg(kCallbacks)->Arg(1000);
 
@@ -96,9 +98,9 @@ void BM_UpdateCollectionPassWithChurn(benchmark::State& state) {
   for (auto& object : idleObjects) object->onTick = churn;
   UpdateCollection& collection = setup.PerFrame();
   collection.Update();
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) collection.Update();
-  PerCallbackCounters(state, before, kCallbacks);
+  PerCallbackCounters(state, allocations, kCallbacks);
   idle = nullptr;
 }
 BENCHMARK(BM_UpdateCollectionPassWithChurn);
@@ -110,7 +112,7 @@ void BM_DeferExecutionOneFrame(benchmark::State& state) {
   std::uint64_t runs = 0;
   executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
   setup.PerFrame().Update();
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     for (int i = 0; i < kCallbacks; ++i) executors.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
     setup.PerFrame().Update();
@@ -119,7 +121,7 @@ void BM_DeferExecutionOneFrame(benchmark::State& state) {
   const double actions = static_cast<double>(state.iterations()) * kCallbacks;
   state.counters["ns/action"] = benchmark::Counter(actions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/action"] =
-      benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - before) / actions);
+      benchmark::Counter(static_cast<double>(allocations.count()) / actions);
 }
 BENCHMARK(BM_DeferExecutionOneFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 #include "framework/device/device_helper.hpp"
 
-#include <cmath>
 #include <limits>
 
+#include "platform/core/maths/vector.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace tv::framework {
@@ -14,9 +14,11 @@ platform::DeviceServices& Device() { return platform::Engine::Current().Device()
 
 float DeviceHelper::ScreenDiagonalInches(int width, int height, float dpi) {
   if (!(dpi > std::numeric_limits<float>::denorm_min())) return 0.0f;
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
-  return std::sqrt(w * w + h * h) / dpi;
+  return ScreenDiagonalPixels(static_cast<float>(width), static_cast<float>(height)) / dpi;
+}
+
+float DeviceHelper::ScreenDiagonalPixels(float width, float height) {
+  return platform::Vector2(width, height).magnitude();
 }
 
 float DeviceHelper::PhysicalScreenSize() {

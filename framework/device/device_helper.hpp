@@ -33,6 +33,9 @@ class DeviceHelper {
 
   // The diagonal of a screen of that size and density (0 without a density).
   static float ScreenDiagonalInches(int width, int height, float dpi);
+  // The diagonal in pixels: the length of the vector (width, height). Every
+  // screen-size figure of the framework starts from this one computation.
+  static float ScreenDiagonalPixels(float width, float height);
 };
 
 }  // namespace tv::framework

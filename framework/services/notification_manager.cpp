@@ -41,10 +41,9 @@ INotificationListener::~INotificationListener() {
     if (NotificationManager* live = bus.get()) live->StopListener(this);
 }
 
-std::string INotificationListener::ListenerText() const {
-  if (auto* object = dynamic_cast<const platform::Object*>(this)) return object->ToString();
-  return "[" + platform::detail::SimpleTypeName(typeid(*this)) + "]";
-}
+// Engine objects too are named by their debug text, not the engine's "name (Type)":
+// one listener reads the same in every message whatever it derives from.
+std::string INotificationListener::ListenerText() const { return TypeHelper::GetDebugString(*this); }
 
 // --- TriggerMap -----------------------------------------------------------------
 
@@ -75,6 +74,11 @@ void NotificationManager::TriggerMap::Trigger(const INotification& notification)
     }
   } release{*this};
   for (INotificationTrigger<>* trigger : sortedTriggers_.GetEnumerator()) trigger->Invoke(notification);
+}
+
+std::string NotificationManager::TriggerMap::ToString() const {
+  return "[TriggerMap: notificationType=" + notificationType_->FullName() +
+         ", numListeners=" + std::to_string(numListeners()) + "]";
 }
 
 INotificationListener* NotificationManager::TriggerMap::GetListener(const INotificationTrigger<>* trigger) {

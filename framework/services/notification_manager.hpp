@@ -123,7 +123,8 @@ class NotificationManager::TriggerMap {
 
   // The triggers in call order, pending changes applied.
   std::vector<INotificationTrigger<>*> SortedTriggers();
-  std::string ToString() const { return "Tarvolin.NotificationManager+TriggerMap"; }
+  // The map's own data: "[TriggerMap: notificationType=<full name>, numListeners=<n>]".
+  std::string ToString() const;
 
  private:
   const platform::TypeInfo* notificationType_;

@@ -1,5 +1,7 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 
+#include "framework/debug/debug_manager.hpp"
+#include "framework/debug/status_logging_manager.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -15,6 +17,9 @@ TV_TYPE_END
 void FrameworkStartupInitialiser::OnInitialise() {
   set_initialisationMarker("Framework managers");
   Initialiser::OnInitialise();
+  set_initialisationMarker("Diagnostics");
+  AcquireManager<DebugManager>();
+  AcquireManager<StatusLoggingManager>();
   set_initialisationMarker("Save store");
   AcquireManager<StartupSaveGameManager>();
   set_initialisationMarker("Framework managers acquired");

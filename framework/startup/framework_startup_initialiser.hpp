@@ -1,5 +1,6 @@
 // The start-up scene's initialiser while the program is only its framework:
-// it acquires the framework managers that exist so far, dependencies first.
+// it acquires the framework managers that exist so far, dependencies first:
+// the initialiser's own three, the diagnostics, then the save store.
 #pragma once
 
 #include "framework/startup/initialiser.hpp"

@@ -1,6 +1,8 @@
 #include "framework/startup/register_types.hpp"
 
 #include "framework/objects/behaviour_setup_handler.hpp"
+#include "framework/debug/register_debug_types.hpp"
+#include "framework/time/register_time_types.hpp"
 #include "framework/device/application_configuration.hpp"
 #include "framework/device/haptic_feedback.hpp"
 #include "framework/objects/disposable.hpp"
@@ -29,11 +31,14 @@
 #include "framework/logging/debug_logging_configuration.hpp"
 #include "framework/services/debug_logging_configuration_manager.hpp"
 #include "framework/managers/base_manager.hpp"
+#include "framework/maths/register_maths_types.hpp"
 #include "framework/startup/initialiser.hpp"
 #include "framework/managers/managed_object.hpp"
 #include "framework/managers/manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "framework/services/base_notification_object.hpp"
+#include "framework/state/register_state_types.hpp"
+#include "framework/controllers/register_controller_types.hpp"
 #include "framework/notifications/notification.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/objects/object_wrapper.hpp"
@@ -44,10 +49,13 @@
 #include "framework/root/tarvolin_root.hpp"
 #include "framework/root/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/physics/register_types.hpp"
 
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  // The platform libraries that the engine does not register itself.
+  platform::physics::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
@@ -155,6 +163,12 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // Asynchronous operations and their errors.
   r.Add<ExceptionError>();
   r.Add<LogError>();
+
+  RegisterMathsTypes(r);
+  RegisterTimeTypes(r);
+  RegisterStateTypes(r);
+  RegisterControllerTypes(r);
+  RegisterDebugTypes(r);
 }
 
 }  // namespace tv::framework

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework {
@@ -187,6 +187,7 @@ TEST_F(UpdateCollectionTest, ThrowingCallbackEndsThePassButItsChangesStillApply)
 // Through the host: the engine reports the exception with the host, every
 // frame, and the callbacks before the thrower still run.
 TEST_F(UpdateCollectionTest, HostPassThatThrowsIsReportedByTheEngineEveryFrame) {
+  ExpectException("broken callback");
   AsyncExecutionHost& host = Host();
   Probe& before = MakeProbe("before");
   Probe& thrower = MakeProbe("thrower");
@@ -199,7 +200,7 @@ TEST_F(UpdateCollectionTest, HostPassThatThrowsIsReportedByTheEngineEveryFrame) 
   Frames(2);
   EXPECT_THAT(calls_, ElementsAre("before", "thrower", "before", "thrower"));
   EXPECT_THAT(ReportedExceptions(), ElementsAre("broken callback", "broken callback"));
-  for (const auto& entry : logs().Entries()) {
+  for (const auto& entry : Log().Entries()) {
     if (entry.isException) {
       EXPECT_EQ(entry.context, static_cast<const platform::LogContext*>(&host));
     }
@@ -228,10 +229,10 @@ TEST_F(UpdateCollectionTest, AnUnchangedPassAllocatesNothingOnceWarm) {
   for (int i = 0; i < 100; ++i) Register("p" + std::to_string(i));
   calls_.reserve(1000);
   collection_->Update();  // warm: the snapshot buffer gets its capacity
-  const std::size_t before = bench::AllocationCount();
+  const platform::testing::AllocationScope allocations;
   collection_->Update();
   collection_->Update();
-  EXPECT_EQ(bench::AllocationCount() - before, 0u);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

@@ -330,6 +330,8 @@ TEST_F(ExecutorTest, RoutineEndingInItsFirstStepCompletesOnceAndIsNotRecorded) {
 }
 
 TEST_F(ExecutorTest, FailedStartIsReportedOnceThroughTheExceptionCallbacks) {
+  // The refused start is also the engine's own routine error.
+  ExpectError("The routine could not be started because the object 'AsyncExecutionHost' is inactive.");
   auto failing = CoroutineExecutor::Create(FailsAtOnce());
   Reports<CoroutineExecutor> reports;
   reports.Attach(*failing->callbacks());
@@ -361,6 +363,7 @@ TEST_F(ExecutorTest, FailedStartIsReportedOnceThroughTheExceptionCallbacks) {
 // After its start, a routine's exceptions are the engine's to report; the
 // executor still runs until it is cancelled.
 TEST_F(ExecutorTest, LaterRoutineExceptionIsReportedByTheEngine) {
+  ExpectException("later step failed");
   auto executor = CoroutineExecutor::Create(FailsLater());
   Reports<CoroutineExecutor> reports;
   reports.Attach(*executor->callbacks());

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
@@ -279,7 +279,10 @@ TEST_F(NotificationBusTest, ASecondSubscriptionToOneTypeIsRefusedAndTheFirstStay
   auto* behaviour = platform::SceneObject::Create("Listener")->AddComponent<ListeningBehaviour>();
   bus.Listen<NotificationPing>(behaviour, [&](const NotificationPing&) { calls.push_back("behaviour"); });
   EXPECT_THROW_KIND_MSG(bus.Listen<NotificationPing>(behaviour, [](const NotificationPing&) {}), ArgumentException,
-                        "The key 'Listener (ListeningBehaviour)' already exists in this dictionary.");
+                        "The key '[ListeningBehaviour]' already exists in this dictionary.");
+  // Engine objects are named like every other listener, not by the engine's "name (Type)".
+  EXPECT_THROW_KIND_MSG(bus.ValidateListenerRemoval(behaviour), InvalidOperationException,
+                        "Listener [ListeningBehaviour] is still present in listener-map");
   EXPECT_EQ(Ping(), "behaviour A");
 }
 
@@ -340,7 +343,8 @@ TEST_F(NotificationBusTest, DiagnosticsReportMismatches) {
   EXPECT_THROW_KIND_MSG(bus.ValidateMaps(platform::TypeOf<NotificationPong>(), &A(), true, false),
                         InvalidOperationException, "Map validation failed");
   EXPECT_THROW_KIND_MSG(bus.ValidateMaps(ping, &B(), true, false), InvalidOperationException,
-                        "Listener mismatch in Tarvolin.NotificationManager+TriggerMap (expectedListener=True, "
+                        "Listener mismatch in [TriggerMap: notificationType=" + ping.FullName() +
+                            ", numListeners=1] (expectedListener=True, "
                         "listenerPresent=False, listener=[Recorder])");
   EXPECT_THROW_KIND_MSG(bus.ValidateListenerRemoval(&A()), InvalidOperationException,
                         "Listener [Recorder] is still present in listener-map");
@@ -385,15 +389,6 @@ TEST_F(NotificationBusTest, ABusDestroyedFirstIsLeftAloneByItsListeners) {
   SUCCEED();
 }
 
-// Counts the program's heap allocations while it lives.
-class AllocationCount {
- public:
-  std::size_t value() const { return bench::AllocationCount() - start_; }
-
- private:
-  std::size_t start_ = bench::AllocationCount();
-};
-
 TEST_F(NotificationBusTest, AWarmTriggerToAHundredListenersAllocatesNothing) {
   std::vector<std::unique_ptr<Recorder>> many;
   int delivered = 0;
@@ -403,9 +398,9 @@ TEST_F(NotificationBusTest, AWarmTriggerToAHundredListenersAllocatesNothing) {
   }
   const NotificationPing ping(1);
   bus.Trigger(ping);  // warms the snapshot buffer
-  AllocationCount count;
+  const platform::testing::AllocationScope allocations;
   for (int i = 0; i < 10; ++i) bus.Trigger(ping);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(allocations.count(), 0u);
   EXPECT_EQ(delivered, 1100);
 }
 

@@ -3,26 +3,29 @@
 #include <filesystem>
 
 #include "framework/startup/framework_startup_initialiser.hpp"
-#include "framework/startup/register_types.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
-#include "platform/core/reflect/registry.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::testing {
 namespace {
 
-TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
-  const char* root = std::getenv("TV_SOURCE_ROOT");
-  if (root == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterTypes(registry);
-  platform::ScopedLogCapture log;
-  platform::EngineConfig config;
-  config.resourceRoot = std::filesystem::path(root) / "resources";
-  config.workerThreads = 1;
-  platform::Engine engine(config);
-  engine.Boot();
-  engine.Step(1.0 / 60);
+// The engine reads the repository's own resources.
+class StartupSceneTest : public platform::testing::EngineFixture {
+ protected:
+  StartupSceneTest() : EngineFixture(WithResources()) {}
+
+  static platform::EngineConfig WithResources() {
+    platform::EngineConfig config = DefaultConfig();
+    if (const char* root = std::getenv("TV_SOURCE_ROOT"))
+      config.resourceRoot = std::filesystem::path(root) / "resources";
+    return config;
+  }
+};
+
+TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
+  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  Boot();
+  Frame();
 
   auto* initialiser = platform::SceneObject::FindFirstOfType<FrameworkStartupInitialiser>();
   ASSERT_NE(initialiser, nullptr);
@@ -31,9 +34,9 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-                          "StartupSaveGameManager"));
-  EXPECT_EQ(log->Count(platform::LogType::Exception), 0u);
-  EXPECT_EQ(log->Count(platform::LogType::Error), 0u);
+                          "DebugManager", "StatusLoggingManager", "StartupSaveGameManager"));
+  EXPECT_EQ(Log().Count(platform::LogType::Exception), 0u);
+  EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
 }
 
 }  // namespace

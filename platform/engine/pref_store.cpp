@@ -20,11 +20,6 @@ constexpr int kColKey = 0, kColKind = 1, kColInt = 2, kColFloat = 3, kColString 
 
 constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)";
-// Only once the file has been read: a file that is not ours is moved aside unchanged.
-constexpr const char* kJournalSql =
-    "PRAGMA journal_mode=WAL;"
-    // A committed save must survive a power cut too, not only a killed process.
-    "PRAGMA synchronous=FULL;";
 
 std::string Quoted(std::string_view text) {
   std::string quoted;
@@ -35,9 +30,6 @@ std::string Quoted(std::string_view text) {
 std::string Quoted(const std::filesystem::path& p) { return Quoted(std::string_view(p.native())); }
 // Where the store lives, for messages.
 std::string Where(const std::filesystem::path& file) { return file.empty() ? "memory" : Quoted(file); }
-
-// Kinds of failure that say nothing about the file's content: leave the file alone.
-bool IsTransient(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM; }
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -139,6 +131,7 @@ bool PrefStore::Save() {
   if (!HasUnsavedChanges()) return true;
   std::string error;
   if (!WriteDirty(error)) {
+    ++failedSaves_;
     Report("could not save the preferences to " + Where(filePath_) + ": " + error +
            "; the changes stay unsaved");
     return false;
@@ -155,6 +148,10 @@ bool PrefStore::Save() {
 }
 
 bool PrefStore::WriteDirty(std::string& error) {
+  if (state_ == PrefStoreState::ReadOnly || state_ == PrefStoreState::Unavailable) {
+    error = stateProblem_;
+    return false;
+  }
   if (!db_) {
     error = "no database is open";
     return false;
@@ -220,81 +217,204 @@ void PrefStore::Tick(double realTimeSeconds) {
 
 void PrefStore::SimulateCrash() {
   ClearUnsaved();
-  std::string error;
-  int code = SQLITE_OK;
-  if (!Load(error, code)) Recover(error, code);
+  map_.clear();
+  liveCount_ = 0;
+  // Nothing was ever saved by an unavailable store.
+  if (state_ == PrefStoreState::Unavailable) return;
+  const std::vector<std::string> siblings = ExistingSiblings();
+  Attempt read = Load(false);
+  if (read.outcome == Outcome::Ok) return;
+  if (read.outcome == Outcome::Damaged && state_ == PrefStoreState::Writable) {
+    RecoverDamaged(read.error, siblings);
+    return;
+  }
+  CloseDb(true);
+  BecomeUnavailable("could not read the preferences from " + Where(filePath_) + ": " + read.error);
 }
 
 // ---- opening --------------------------------------------------------------
 
+const char* ToString(PrefStoreState state) noexcept {
+  switch (state) {
+    case PrefStoreState::Memory: return "Memory";
+    case PrefStoreState::Writable: return "Writable";
+    case PrefStoreState::ReadOnly: return "ReadOnly";
+    case PrefStoreState::Unavailable: return "Unavailable";
+  }
+  return "Unknown";
+}
+
 void PrefStore::Open() {
   if (dataDir_.empty()) {
-    OpenInMemory();
-    return;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir_, ec);
-  if (ec) {
-    Report("could not create the data folder " + Quoted(dataDir_) + ": " + ec.message() +
-           "; preferences are kept in memory only");
+    state_ = PrefStoreState::Memory;
     OpenInMemory();
     return;
   }
   filePath_ = dataDir_ / kFileName;
-  std::string error;
-  int code = SQLITE_OK;
-  if (!OpenAt(filePath_.string(), error, code)) Recover(error, code);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (ec) {
+    BecomeUnavailable("could not create the data folder " + Quoted(dataDir_) + ": " + ec.message());
+    return;
+  }
+  OpenFile();
 }
 
-void PrefStore::Recover(const std::string& error, int code) {
-  // Closing would fold the journal into the bad file and delete it; keep both as they are.
-  if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  CloseDb();
+void PrefStore::OpenFile() {
+  // Journal files made by this attempt are not part of what a damaged file leaves behind.
+  const std::vector<std::string> siblings = ExistingSiblings();
+  Attempt open = OpenAt(filePath_.string(), false);
+  switch (open.outcome) {
+    case Outcome::Ok:
+      state_ = PrefStoreState::Writable;
+      return;
+    case Outcome::Unwritable:
+      CloseDb(true);
+      OpenReadOnly(open.error);
+      return;
+    case Outcome::Damaged:
+      RecoverDamaged(open.error, siblings);
+      return;
+    case Outcome::Failed:
+      CloseDb(true);
+      BecomeUnavailable("could not open the preferences " + Quoted(filePath_) + ": " + open.error +
+                        "; the file is left as it is");
+      return;
+  }
+}
+
+void PrefStore::OpenReadOnly(const std::string& why) {
+  namespace fs = std::filesystem;
+  const std::string base = filePath_.string();
+  std::error_code ec;
+  // Without journal files the file alone is the whole store, and SQLite may read
+  // it without the shared-memory file it could not create in a read-only folder.
+  const bool whole = !fs::exists(base + "-wal", ec) && !fs::exists(base + "-journal", ec);
+  std::string uri = "file:";
+  for (unsigned char c : base) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += whole ? "?mode=ro&immutable=1" : "?mode=ro";
+  Attempt read = OpenAt(uri, true);
+  if (read.outcome == Outcome::Ok) {
+    state_ = PrefStoreState::ReadOnly;
+    stateProblem_ = Quoted(filePath_) + " cannot be written (" + why + ")";
+    Report("the preferences in " + Quoted(filePath_) + " cannot be written: " + why +
+           "; they were read and the file is left as it is, but no change will be saved");
+    return;
+  }
+  CloseDb(true);
+  map_.clear();
+  liveCount_ = 0;
+  BecomeUnavailable("could not read the preferences from " + Quoted(filePath_) + ": " + read.error +
+                    (read.outcome == Outcome::Damaged ? "; it cannot be written, so it is left as it is"
+                                                      : "; the file is left as it is") +
+                    " (it cannot be written: " + why + ")");
+}
+
+void PrefStore::RecoverDamaged(const std::string& error, const std::vector<std::string>& siblingsBefore) {
+  CloseDb(true);
   map_.clear();
   liveCount_ = 0;
   ClearUnsaved();
-  if (filePath_.empty() || IsTransient(code)) {
-    Report("could not read the preferences from " + Where(filePath_) + ": " + error +
-           "; preferences are kept in memory only");
-    OpenInMemory();
+  namespace fs = std::filesystem;
+  const std::string base = filePath_.string();
+  std::error_code ec;
+  // Journal files this process made for the damaged file hold nothing of it.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string sibling = base + suffix;
+    bool had = false;
+    for (const std::string& s : siblingsBefore) had = had || s == sibling;
+    if (!had && fs::exists(sibling, ec)) fs::remove(sibling, ec);
+  }
+  std::string moveError;
+  const std::string moved = MoveAside(ExistingSiblings(), moveError);
+  if (moved.empty()) {
+    BecomeUnavailable("could not read the preferences from " + Quoted(filePath_) + ": " + error +
+                      "; could not move the file aside (" + moveError + "), so it is left as it is");
     return;
   }
-  std::string moved = MoveAside();
-  Report("could not read the preferences from " + Quoted(filePath_) + ": " + error + "; " +
-         (moved.empty() ? std::string("could not move the file aside") : "moved it to " + Quoted(std::string_view(moved))) +
-         " and started empty");
-  std::string again;
-  if (OpenAt(filePath_.string(), again, code)) return;
-  CloseDb();
-  Report("could not create " + Quoted(filePath_) + ": " + again + "; preferences are kept in memory only");
+  Report("could not read the preferences from " + Quoted(filePath_) + ": " + error + "; moved it to " +
+         Quoted(std::string_view(moved)) + " and started empty");
+  Attempt fresh = OpenAt(base, false);
+  if (fresh.outcome == Outcome::Ok) {
+    state_ = PrefStoreState::Writable;
+    return;
+  }
+  CloseDb(true);
+  map_.clear();
+  liveCount_ = 0;
+  BecomeUnavailable("could not create " + Quoted(filePath_) + ": " + fresh.error);
+}
+
+void PrefStore::BecomeUnavailable(const std::string& message) {
+  state_ = PrefStoreState::Unavailable;
+  stateProblem_ = message;
+  Report(message + "; preferences are kept in memory only and will not be saved");
   OpenInMemory();
 }
 
 void PrefStore::OpenInMemory() {
-  filePath_.clear();
-  std::string error;
-  int code = SQLITE_OK;
-  if (!OpenAt(":memory:", error, code)) {
+  Attempt open = OpenAt(":memory:", false);
+  if (open.outcome != Outcome::Ok) {
     CloseDb();
-    Report("could not open an in-memory database: " + error + "; saves will fail");
+    Report("could not open an in-memory database: " + open.error + "; saves will fail");
   }
 }
 
-bool PrefStore::OpenAt(const std::string& target, std::string& error, int& code) {
+PrefStore::Attempt PrefStore::Fail(int code) {
+  const int primary = code & 0xff;
+  Attempt attempt;
+  attempt.error = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+    attempt.outcome = Outcome::Damaged;
+  } else if (primary == SQLITE_READONLY) {
+    attempt.outcome = Outcome::Unwritable;
+  } else {
+    // Locks, permissions, I/O, memory: nothing said about the content, so nothing is moved.
+    attempt.outcome = Outcome::Failed;
+  }
+  return attempt;
+}
+
+PrefStore::Attempt PrefStore::OpenAt(const std::string& target, bool readOnly) {
   CloseDb();
   sqlite3* raw = nullptr;
-  code = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
   db_.reset(raw);
-  auto fail = [&](int rc) {
-    code = rc;
-    error = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-    return false;
-  };
-  if (code != SQLITE_OK) return fail(code);
-  if (int rc = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return fail(rc);
-  if (!Load(error, code)) return false;
-  if (int rc = sqlite3_exec(db_.get(), kJournalSql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return fail(rc);
+  if (rc != SQLITE_OK) return Fail(rc);
+  // Opening read-write falls back to read-only without a word when the file cannot be written.
+  if (!readOnly && sqlite3_db_readonly(db_.get(), "main") == 1) {
+    return {Outcome::Unwritable, "the file is read-only"};
+  }
+  if (Attempt read = Load(!readOnly); read.outcome != Outcome::Ok) return read;
+  if (readOnly) return {};
+  // Only once the file has been read: a file that is not ours is moved aside unchanged.
+  sqlite3_stmt* mode = nullptr;
+  if (int prc = sqlite3_prepare_v2(db_.get(), "PRAGMA journal_mode=WAL", -1, &mode, nullptr); prc != SQLITE_OK) {
+    return Fail(prc);
+  }
+  Stmt modeStmt(mode);
+  if (int src = sqlite3_step(mode); src != SQLITE_ROW) return Fail(src);
+  // SQLite answers the old mode when it cannot switch, as in a folder where no journal can be made.
+  if (std::string_view journal = ColumnText(mode, 0); journal != "wal" && journal != "memory") {
+    return {Outcome::Unwritable, "could not switch the file to write-ahead logging (journal mode " +
+                                     std::string(journal) + ")"};
+  }
+  modeStmt.reset();
+  // A committed save must survive a power cut too, not only a killed process.
+  if (int src = sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); src != SQLITE_OK) {
+    return Fail(src);
+  }
   struct {
     Stmt& stmt;
     const char* sql;
@@ -309,40 +429,54 @@ bool PrefStore::OpenAt(const std::string& target, std::string& error, int& code)
   };
   for (const auto& s : statements) {
     sqlite3_stmt* raw_stmt = nullptr;
-    int rc = sqlite3_prepare_v3(db_.get(), s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
+    int prc = sqlite3_prepare_v3(db_.get(), s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
     s.stmt.reset(raw_stmt);
-    if (rc != SQLITE_OK) return fail(rc);
+    if (prc != SQLITE_OK) return Fail(prc);
   }
-  return true;
+  return {};
 }
 
-bool PrefStore::Load(std::string& error, int& code) {
+PrefStore::Attempt PrefStore::Load(bool mayCreate) {
   map_.clear();
   liveCount_ = 0;
-  if (!db_) {
-    error = "no database is open";
-    code = SQLITE_CANTOPEN;
-    return false;
-  }
-  auto fail = [&](int rc) {
-    code = rc;
-    error = sqlite3_errmsg(db_.get());
-    return false;
-  };
+  if (!db_) return {Outcome::Failed, "no database is open"};
   sqlite3_stmt* raw = nullptr;
-  if (int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw, nullptr); rc != SQLITE_OK) return fail(rc);
+  // The full check, not the quick one: it also finds an index that disagrees with its table.
+  if (int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA integrity_check", -1, &raw, nullptr); rc != SQLITE_OK) {
+    return Fail(rc);
+  }
   Stmt check(raw);
-  int rc = sqlite3_step(check.get());
-  if (rc != SQLITE_ROW) return fail(rc);
+  if (int rc = sqlite3_step(check.get()); rc != SQLITE_ROW) return Fail(rc);
   if (std::string_view verdict = ColumnText(check.get(), 0); verdict != "ok") {
-    code = SQLITE_CORRUPT;
-    error = "integrity check failed: " + std::string(verdict);
-    return false;
+    return {Outcome::Damaged, "integrity check failed: " + std::string(verdict)};
   }
   check.reset();
 
+  // The table's columns, to tell a missing table from someone else's table of the same name.
+  if (int rc = sqlite3_prepare_v2(db_.get(), "SELECT name FROM pragma_table_info('prefs')", -1, &raw, nullptr);
+      rc != SQLITE_OK) {
+    return Fail(rc);
+  }
+  Stmt columns(raw);
+  std::string found;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+    found.append(found.empty() ? "" : ",").append(ColumnText(columns.get(), 0));
+  }
+  if (rc != SQLITE_DONE) return Fail(rc);
+  columns.reset();
+  if (found.empty()) {
+    // A new file, or one that has no preferences yet; a read-only one simply has none.
+    if (!mayCreate) return {};
+    if (rc = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return Fail(rc);
+    return {};
+  }
+  if (found != "key,kind,i,f,s") {
+    return {Outcome::Damaged, "its table \"prefs\" is not a preference table (columns " + found + ")"};
+  }
+
   if (rc = sqlite3_prepare_v2(db_.get(), "SELECT key, kind, i, f, s FROM prefs", -1, &raw, nullptr); rc != SQLITE_OK)
-    return fail(rc);
+    return Fail(rc);
   Stmt select(raw);
   sqlite3_stmt* row = select.get();
   while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
@@ -394,37 +528,61 @@ bool PrefStore::Load(std::string& error, int& code) {
     ++liveCount_;
   }
   if (rc != SQLITE_DONE) {
+    Attempt failed = Fail(rc);
     map_.clear();
     liveCount_ = 0;
-    return fail(rc);
+    return failed;
   }
-  return true;
+  return {};
 }
 
-void PrefStore::CloseDb() {
+void PrefStore::CloseDb(bool leaveFileAsItIs) {
+  // Closing would otherwise fold the journal into the file and delete it.
+  if (leaveFileAsItIs && db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Statements go before the connection that owns them.
   for (Stmt* stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) stmt->reset();
   db_.reset();
 }
 
-std::string PrefStore::MoveAside() {
+std::vector<std::string> PrefStore::ExistingSiblings() const {
+  std::vector<std::string> found;
+  if (filePath_.empty()) return found;
+  std::error_code ec;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string sibling = filePath_.string() + suffix;
+    if (std::filesystem::exists(sibling, ec)) found.push_back(std::move(sibling));
+  }
+  return found;
+}
+
+std::string PrefStore::MoveAside(const std::vector<std::string>& siblings, std::string& error) {
   namespace fs = std::filesystem;
   const std::string base = filePath_.string();
-  static constexpr const char* kSidecars[] = {"", "-wal", "-shm"};
   for (int n = 1; n < 100000; ++n) {
     const std::string target = base + ".corrupt-" + std::to_string(n);
     bool taken = false;
     std::error_code ec;
-    for (const char* suffix : kSidecars) taken = taken || fs::exists(target + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm"}) taken = taken || fs::exists(target + suffix, ec);
     if (taken) continue;
-    fs::rename(base, target, ec);
-    if (ec) return {};
-    // The journal files belong with the file they were written for.
-    for (const char* suffix : {"-wal", "-shm"}) {
-      if (fs::exists(base + suffix, ec)) fs::rename(base + suffix, target + suffix, ec);
+    // The journal files belong with the file they were written for: all move, or none does.
+    std::vector<std::pair<std::string, std::string>> done;
+    std::vector<std::pair<std::string, std::string>> moves{{base, target}};
+    for (const std::string& sibling : siblings) moves.emplace_back(sibling, target + sibling.substr(base.size()));
+    for (const auto& [from, to] : moves) {
+      fs::rename(from, to, ec);
+      if (ec) {
+        error = ec.message();
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+          std::error_code back;
+          fs::rename(it->second, it->first, back);
+        }
+        return {};
+      }
+      done.emplace_back(from, to);
     }
     return target;
   }
+  error = "every name for it is taken";
   return {};
 }
 

@@ -7,9 +7,16 @@
 // calls it at pause, at quit and from its autosave tick). A process killed
 // between saves loses only the unsaved writes; the file itself stays whole.
 //
-// The store never throws into game code: a file it cannot read is moved aside
-// and the store starts empty, a failing save keeps the unsaved writes for the
-// next attempt, and both are reported through PrefStoreConfig::onError.
+// The store never throws into game code; what it can do with its file is an
+// explicit state (PrefStore::state()) that callers who need saves to last must
+// check. Only a file that is not a database, fails SQLite's integrity check or
+// holds another table under the store's name is moved aside (with its "-wal"
+// and "-shm" files) and replaced by an empty store. A file that is intact but
+// cannot be written is read and left exactly as it is: the store is ReadOnly
+// and every save fails. A file or folder that cannot be used at all leaves the
+// store Unavailable: empty, in memory, every save failing. A failing save keeps
+// the unsaved writes for the next attempt. Every problem is reported through
+// PrefStoreConfig::onError.
 //
 // Main thread only: nothing here locks.
 #pragma once
@@ -30,6 +37,15 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tv::platform {
+
+// What the store can do with its file, settled when it opens.
+enum class PrefStoreState {
+  Memory,       // no data folder: kept in memory by choice, saves succeed
+  Writable,     // the file is open and saves reach it
+  ReadOnly,     // the file was read but cannot be written: values are there, every save fails
+  Unavailable,  // the file or its folder cannot be used: empty, in memory, every save fails
+};
+const char* ToString(PrefStoreState state) noexcept;
 
 struct PrefStoreConfig {
   // Folder of "prefs.sqlite3"; empty keeps the store in memory only (tests,
@@ -68,7 +84,8 @@ class PrefStore {
   void DeleteAll();
 
   // Writes every unsaved change in one transaction. False (and reported) when
-  // the write failed; the changes then stay unsaved for the next attempt.
+  // the write failed or the store cannot save at all (ReadOnly, Unavailable);
+  // the changes then stay unsaved for the next attempt.
   bool Save();
   // Application pause(true) and quit save; resuming does not.
   void OnPause(bool paused);
@@ -83,9 +100,15 @@ class PrefStore {
 
   std::size_t KeyCount() const { return liveCount_; }
   bool HasUnsavedChanges() const { return deleteAllPending_ || !dirtyKeys_.empty(); }
-  // False when running from memory, by choice or because the file could not be used.
-  bool persistent() const { return !filePath_.empty(); }
+  PrefStoreState state() const { return state_; }
+  // Why the store is ReadOnly or Unavailable, in English; empty otherwise.
+  const std::string& state_problem() const { return stateProblem_; }
+  // True only when saves reach the file.
+  bool persistent() const { return state_ == PrefStoreState::Writable; }
+  // The file the store uses, or was asked to use; empty when kept in memory by choice.
   const std::filesystem::path& file_path() const { return filePath_; }
+  // Saves that failed since the store opened, autosaves included.
+  std::size_t failed_saves() const { return failedSaves_; }
   double autosave_delay() const { return autosaveDelay_; }
   void set_autosave_delay(double seconds) { autosaveDelay_ = seconds; }
 
@@ -112,13 +135,25 @@ class PrefStore {
   const Value* Find(std::string_view key) const;
   void ClearUnsaved();
 
+  // How an attempt to open or read the file ended.
+  enum class Outcome { Ok, Damaged, Unwritable, Failed };
+  struct Attempt {
+    Outcome outcome = Outcome::Ok;
+    std::string error;
+  };
+
   void Open();
-  bool OpenAt(const std::string& target, std::string& error, int& code);
-  bool Load(std::string& error, int& code);
-  void Recover(const std::string& error, int code);
+  void OpenFile();
+  Attempt OpenAt(const std::string& target, bool readOnly);
+  Attempt Load(bool mayCreate);
+  Attempt Fail(int code);
+  void OpenReadOnly(const std::string& why);
+  void RecoverDamaged(const std::string& error, const std::vector<std::string>& siblingsBefore);
+  void BecomeUnavailable(const std::string& message);
   void OpenInMemory();
-  void CloseDb();
-  std::string MoveAside();
+  void CloseDb(bool leaveFileAsItIs = false);
+  std::vector<std::string> ExistingSiblings() const;
+  std::string MoveAside(const std::vector<std::string>& siblings, std::string& error);
   bool WriteDirty(std::string& error);
   void Report(std::string_view message) const;
 
@@ -126,6 +161,9 @@ class PrefStore {
   double autosaveDelay_;
   std::filesystem::path dataDir_;
   std::filesystem::path filePath_;  // empty while in memory
+  PrefStoreState state_ = PrefStoreState::Memory;
+  std::string stateProblem_;
+  std::size_t failedSaves_ = 0;
 
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> map_;
   using Node = std::pair<const std::string, Entry>;

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +15,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +25,11 @@ namespace tv::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::_;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 // A second, plain connection to the store's file, for planting rows and holding locks.
@@ -77,13 +83,70 @@ class PrefStoreTest : public ::testing::Test {
               errors_.emplace_back(m);
             }};
   }
-  fs::path File() const { return dir_ / "prefs.sqlite3"; }
+  static constexpr std::string_view kFileName = PrefStore::kFileName;
+  fs::path File() const { return dir_ / kFileName; }
   void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
   std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // A store of 200 saved texts "key0".."key199", closed, so the file alone holds it.
+  void SaveTwoHundredKeys() {
+    PrefStore store(Config());
+    for (int n = 0; n < 200; ++n) store.SetString("key" + std::to_string(n), std::string(200, 'v'));
+    ASSERT_TRUE(store.Save());
+  }
+  // Renames "key99" inside the key index only: the index then disagrees with its
+  // table, which the full integrity check finds and the quick check does not.
+  void DamageKeyIndex() {
+    int page = 0, pageSize = 0;
+    {
+      RawDb raw(File());
+      page = std::stoi(raw.Rows("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'").at(0));
+      pageSize = std::stoi(raw.Rows("PRAGMA page_size").at(0));
+    }
+    std::string bytes = ReadBytes(File());
+    const std::size_t start = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(pageSize);
+    const std::size_t at = bytes.find("key99", start);
+    ASSERT_LT(at, start + static_cast<std::size_t>(pageSize));
+    bytes[at + 4] = 'z';  // still sorts last: the b-tree stays well formed
+    WriteBytes(File(), bytes);
+    RawDb raw(File());
+    ASSERT_THAT(raw.Rows("PRAGMA quick_check"), ElementsAre("ok"));
+    ASSERT_THAT(raw.Rows("PRAGMA integrity_check"), ElementsAre(HasSubstr("missing from index")));
+  }
+  // Leaves the files as a writer killed after one more committed save does: that
+  // save ("onlyInJournal" = 42) is only in "-wal". No connection stays open, as
+  // none may be carried into a forked child.
+  void AddSaveLeftInJournal() {
+    const fs::path copy = dir_.string() + "-killed";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    {
+      RawDb writer(File());
+      writer.Exec("PRAGMA wal_autocheckpoint=0");
+      writer.Exec("INSERT INTO prefs VALUES('onlyInJournal', 1, 42, NULL, NULL)");
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::copy_file(File().string() + suffix, copy / (std::string(kFileName) + suffix));
+      }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      fs::copy_file(copy / (std::string(kFileName) + suffix), File().string() + suffix,
+                    fs::copy_options::overwrite_existing);
+    }
+    fs::remove_all(copy);
+  }
+  // Each name in the data folder with its file's size and a hash of its bytes, to show nothing was touched.
+  std::map<std::string, std::string> Listing() {
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string bytes = ReadBytes(entry.path());
+      listing[entry.path().filename().string()] =
+          std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return listing;
   }
 
   fs::path dir_;
@@ -347,16 +410,13 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
          fs::remove(t.File());
          RawDb(t.File()).Exec("CREATE TABLE prefs(name TEXT, value BLOB)");
        }},
+      {"index disagrees with its table", [](PrefStoreTest& t) { t.DamageKeyIndex(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_);
     errors_.clear();
-    {
-      PrefStore store(Config());
-      for (int n = 0; n < 200; ++n) store.SetString("key" + std::to_string(n), std::string(200, 'v'));
-      ASSERT_TRUE(store.Save());
-    }
+    SaveTwoHundredKeys();
     c.damage(*this);
     const std::string damaged = ReadBytes(File());
     {
@@ -365,7 +425,11 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
       EXPECT_THAT(errors_[0], HasSubstr("moved it to \"" + File().string() + ".corrupt-1\""));
       EXPECT_EQ(store.KeyCount(), 0u);
       EXPECT_TRUE(store.persistent());
+      EXPECT_EQ(store.state(), PrefStoreState::Writable);
       EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1"), damaged);
+      // The file had no journal files; opening it may have made some, which must not pose as its own.
+      EXPECT_FALSE(fs::exists(File().string() + ".corrupt-1-wal"));
+      EXPECT_FALSE(fs::exists(File().string() + ".corrupt-1-shm"));
       store.SetInt("fresh", 1);
       EXPECT_TRUE(store.Save());
     }
@@ -425,19 +489,185 @@ TEST_F(PrefStoreTest, SqlTextInKeysAndValuesIsStoredLiterally) {
   for (const std::string& t : texts) EXPECT_EQ(store.GetString(t), t + "|value") << t;
 }
 
-TEST_F(PrefStoreTest, UnusableDataFolderKeepsPreferencesInMemory) {
+TEST_F(PrefStoreTest, DamagedFileKeepsItsSavedJournalWhenMovedAside) {
+  // A writer killed with committed saves still in its journal left all three files.
+  SaveTwoHundredKeys();
+  DamageKeyIndex();
+  AddSaveLeftInJournal();
+  const std::string wal = ReadBytes(File().string() + "-wal");
+  ASSERT_FALSE(wal.empty());
+  {
+    PrefStore store(Config());
+    EXPECT_EQ(store.state(), PrefStoreState::Writable);
+    EXPECT_EQ(store.KeyCount(), 0u);
+    EXPECT_THAT(errors_, ElementsAre(HasSubstr("integrity check failed")));
+  }
+  const std::string moved = File().string() + ".corrupt-1";
+  EXPECT_EQ(ReadBytes(moved + "-wal"), wal);
+  EXPECT_TRUE(fs::exists(moved + "-shm"));
+  // Nothing saved is lost: the moved copy still reads with its journal.
+  EXPECT_THAT(RawDb(moved).Rows("SELECT i FROM prefs WHERE key = 'onlyInJournal'"), ElementsAre("42"));
+  errorsExpected_ = true;
+}
+
+TEST_F(PrefStoreTest, UnusableDataFolderKeepsPreferencesInMemoryAndRefusesToSave) {
   fs::create_directories(dir_);
   WriteBytes(dir_ / "file", "x");
   PrefStoreConfig config = Config();
   config.dataDir = dir_ / "file" / "sub";
   PrefStore store(std::move(config));
-  EXPECT_THAT(errors_, ElementsAre(HasSubstr("kept in memory only")));
+  EXPECT_THAT(errors_, ElementsAre(HasSubstr("kept in memory only and will not be saved")));
   EXPECT_FALSE(store.persistent());
+  EXPECT_EQ(store.state(), PrefStoreState::Unavailable);
+  EXPECT_THAT(store.state_problem(), HasSubstr("could not create the data folder"));
   store.SetInt("k", 3);
-  EXPECT_TRUE(store.Save());
-  store.SimulateCrash();
   EXPECT_EQ(store.GetInt("k"), 3);
+  // A save that reaches no file is not reported as done.
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.failed_saves(), 1u);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_THAT(errors_, ElementsAre(_, HasSubstr("could not save the preferences")));
+  store.SimulateCrash();
+  EXPECT_FALSE(store.HasKey("k"));
   errorsExpected_ = true;
+}
+
+// Runs `probe` in a child process that sees dir_ as the case below sets it up,
+// and returns what the probe recorded. Root writes through any permission bits,
+// so as root the child gives up root for "nobody", for whom root's files are
+// read-only; otherwise the permission bits themselves do it.
+struct ProbeResult {
+  std::string skipped;  // why the child could not run the probe
+  std::map<std::string, std::string> values;
+};
+
+ProbeResult RunWithoutWriteAccess(const std::function<std::map<std::string, std::string>()>& probe) {
+  int fds[2];
+  if (pipe(fds) != 0) return {"no pipe", {}};
+  const pid_t child = fork();
+  if (child < 0) return {"no fork", {}};
+  if (child == 0) {
+    close(fds[0]);
+    std::string out;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      out = "skipped\tcannot give up root\n";
+    } else {
+      for (const auto& [key, value] : probe()) out += key + "\t" + value + "\n";
+    }
+    const char* p = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+      const ssize_t n = write(fds[1], p, left);
+      if (n <= 0) _exit(3);
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"the probe died: status " + std::to_string(status), {}};
+  ProbeResult result;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t tab = text.find('\t', at), end = text.find('\n', at);
+    result.values[text.substr(at, tab - at)] = text.substr(tab + 1, end - tab - 1);
+    at = end + 1;
+  }
+  if (result.values.count("skipped")) result.skipped = result.values["skipped"];
+  return result;
+}
+
+TEST_F(PrefStoreTest, StoreThatCannotBeWrittenIsNeverMovedAsideOrReplaced) {
+  enum Setup { kSaved, kSavedWithJournal, kDamaged, kNoFile };
+  struct Case {
+    const char* name;
+    Setup setup;
+    bool folderWritable;
+    bool fileWritable;
+    PrefStoreState state;
+    bool valuesRead;
+  };
+  const Case cases[] = {
+      {"read-only folder", kSaved, false, true, PrefStoreState::ReadOnly, true},
+      {"read-only file", kSaved, true, false, PrefStoreState::ReadOnly, true},
+      {"read-only folder and file", kSaved, false, false, PrefStoreState::ReadOnly, true},
+      {"read-only, journal of a killed writer", kSavedWithJournal, false, false, PrefStoreState::ReadOnly, true},
+      {"read-only and damaged", kDamaged, false, false, PrefStoreState::Unavailable, false},
+      {"read-only folder without a file", kNoFile, false, true, PrefStoreState::Unavailable, false},
+  };
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.setup != kNoFile) {
+      SaveTwoHundredKeys();
+      if (c.setup == kDamaged) DamageKeyIndex();
+      if (c.setup == kSavedWithJournal) AddSaveLeftInJournal();
+    }
+    // As "nobody", root's files are read-only unless open to all.
+    const auto open = static_cast<fs::perms>(root ? 0777 : 0755);
+    const auto shut = static_cast<fs::perms>(root ? 0755 : 0555);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      fs::permissions(entry.path(), static_cast<fs::perms>(c.fileWritable ? (root ? 0666 : 0644) : (root ? 0644 : 0444)));
+    }
+    fs::permissions(dir_, c.folderWritable ? open : shut);
+    const auto before = Listing();
+
+    ProbeResult probe = RunWithoutWriteAccess([&] {
+      std::vector<std::string> errors;
+      PrefStoreConfig config = Config();
+      config.onError = [&](std::string_view m) { errors.emplace_back(m); };
+      PrefStore store(std::move(config));
+      std::map<std::string, std::string> out;
+      out["state"] = ToString(store.state());
+      out["problem"] = store.state_problem();
+      out["keys"] = std::to_string(store.KeyCount());
+      out["key7"] = store.GetString("key7", "-");
+      out["onlyInJournal"] = std::to_string(store.GetInt("onlyInJournal", -1));
+      out["openErrors"] = std::to_string(errors.size());
+      out["openError"] = errors.empty() ? "" : errors[0];
+      store.SetInt("new", 1);
+      out["save"] = store.Save() ? "saved" : "failed";
+      out["failedSaves"] = std::to_string(store.failed_saves());
+      out["saveError"] = errors.size() > 1 ? errors.back() : "";
+      out["unsaved"] = store.HasUnsavedChanges() ? "yes" : "no";
+      store.SimulateCrash();
+      out["keysAfterCrash"] = std::to_string(store.KeyCount());
+      return out;
+    });
+    const auto after = Listing();
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    if (!probe.skipped.empty()) GTEST_SKIP() << probe.skipped;
+    auto& v = probe.values;
+
+    EXPECT_EQ(v["state"], ToString(c.state));
+    EXPECT_EQ(v["openErrors"], "1") << v["openError"];
+    EXPECT_THAT(v["openError"], HasSubstr(File().string()));
+    EXPECT_THAT(v["problem"], Not(IsEmpty()));
+    if (c.valuesRead) {
+      EXPECT_THAT(v["openError"], HasSubstr("cannot be written"));
+      EXPECT_EQ(v["keys"], c.setup == kSavedWithJournal ? "201" : "200");
+      EXPECT_EQ(v["key7"], std::string(200, 'v'));
+      EXPECT_EQ(v["onlyInJournal"], c.setup == kSavedWithJournal ? "42" : "-1");
+      EXPECT_EQ(v["keysAfterCrash"], v["keys"]);
+    } else {
+      EXPECT_THAT(v["openError"], HasSubstr("will not be saved"));
+      EXPECT_EQ(v["keys"], "0");
+    }
+    // Saving fails loudly and keeps the change for a later attempt.
+    EXPECT_EQ(v["save"], "failed");
+    EXPECT_EQ(v["failedSaves"], "1");
+    EXPECT_THAT(v["saveError"], HasSubstr("could not save the preferences"));
+    EXPECT_EQ(v["unsaved"], "yes");
+    // Nothing in the folder was moved, replaced or changed.
+    EXPECT_EQ(after, before);
+  }
 }
 
 // The writer of the kill test: step s writes slot s % kSlots in all three kinds

@@ -1,0 +1,250 @@
+// The real main job as a child process: how it ends when its saves cannot
+// land, and what a SIGKILL at a random moment leaves for the next run.
+//
+// A real child process has to be killed in real time, so the crash test waits
+// on the wall clock; the waits are scaled to one measured clean run and kept short.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/pref_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tv::platform::PrefStore;
+using tv::platform::PrefStoreConfig;
+using tv::platform::PrefStoreState;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr int kKills = 40;
+// Simulated seconds of a crash-test run: about one autosave per simulated second.
+constexpr const char* kRunSeconds = "60";
+// How a child that could not start ends.
+constexpr int kExecFailed = 126;
+
+struct Saved {
+  std::int32_t runs = 0;
+  long long clockMs = 0;  // 0: no clock saved yet
+};
+
+class WorkoutRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(::testing::TempDir()) / ("workout_run_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    data_ = dir_ / "data";
+    log_ = dir_ / "run.log";
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Starts the main job on the test's data folder, its output going to the log.
+  // Unprivileged: as root, the child gives up root for "nobody" first, for whom
+  // root's files are read-only.
+  pid_t Spawn(const char* seconds = kRunSeconds, bool unprivileged = false) {
+    const std::string program = TV_WORKOUT_RUN;
+    std::vector<std::string> args = {program, "--resources", TV_RESOURCES, "--seconds", seconds,
+                                     "--data-dir", data_.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const bool dropRoot = unprivileged && geteuid() == 0;
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int out = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(kExecFailed);
+    if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(kExecFailed);
+    execv(program.c_str(), argv.data());
+    _exit(kExecFailed);
+  }
+
+  int Wait(pid_t pid) {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return status;
+  }
+
+  std::string Log() const {
+    std::ifstream in(log_);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // What the next run would find, checked the way it will read it.
+  Saved Inspect() {
+    Saved saved;
+    const fs::path file = data_ / PrefStore::kFileName;
+    if (!fs::exists(file)) return saved;  // killed before the store was first made
+    {
+      sqlite3* db = nullptr;
+      EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      sqlite3_stmt* check = nullptr;
+      EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      EXPECT_EQ(sqlite3_step(check), SQLITE_ROW) << sqlite3_errmsg(db);
+      const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+      EXPECT_STREQ(verdict ? verdict : "", "ok");
+      sqlite3_finalize(check);
+      sqlite3_close(db);
+    }
+    std::vector<std::string> problems;
+    PrefStore store(PrefStoreConfig{
+        .dataDir = data_, .autosaveDelay = 0.0, .onError = [&](std::string_view m) { problems.emplace_back(m); }});
+    EXPECT_EQ(store.state(), PrefStoreState::Writable);
+    EXPECT_THAT(problems, IsEmpty());
+    saved.runs = store.GetInt("WorkoutRun_Runs", 0);
+    if (store.HasKey("WorkoutRun_Clock")) {
+      const std::string text = store.GetString("WorkoutRun_Clock");
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), saved.clockMs);
+      EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size() && saved.clockMs > 0) << text;
+    }
+    for (const auto& entry : fs::directory_iterator(data_)) {
+      EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".corrupt"))) << "a file was moved aside";
+    }
+    return saved;
+  }
+
+  fs::path dir_, data_, log_;
+};
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+TEST_F(WorkoutRunTest, ExitsNonZeroWhenASaveFails) {
+  ASSERT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
+  ASSERT_EQ(Inspect().runs, 1);
+  {
+    // Another writer holds the store for the whole run: every save of it fails.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data_ / PrefStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int code = ExitCode(Wait(Spawn("2")));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string log = Log();
+    EXPECT_EQ(code, 1) << log;
+    EXPECT_THAT(log, HasSubstr("summary: run=2 "));
+    EXPECT_THAT(log, HasSubstr("database is locked"));
+    EXPECT_THAT(log, HasSubstr("preference save(s) failed; the last changes were not saved"));
+  }
+  EXPECT_EQ(Inspect().runs, 1);
+  EXPECT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
+  EXPECT_EQ(Inspect().runs, 2);
+}
+
+TEST_F(WorkoutRunTest, StopsBeforePlayingWhenTheStoreCannotBeSaved) {
+  ASSERT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
+  const fs::path file = data_ / PrefStore::kFileName;
+  const auto saved = fs::file_size(file);
+  const bool root = geteuid() == 0;
+  // As "nobody" root's folder and file are read-only already; otherwise the bits do it.
+  if (!root) {
+    fs::permissions(file, static_cast<fs::perms>(0444));
+    fs::permissions(data_, static_cast<fs::perms>(0555));
+  }
+  const int status = Wait(Spawn("2", true));
+  fs::permissions(data_, static_cast<fs::perms>(0755));
+  fs::permissions(file, static_cast<fs::perms>(0644));
+  if (ExitCode(status) == kExecFailed) GTEST_SKIP() << "the main job cannot be started without root here";
+  const std::string log = Log();
+  EXPECT_EQ(ExitCode(status), 1) << log;
+  EXPECT_THAT(log, HasSubstr("cannot save in " + data_.string()));
+  EXPECT_THAT(log, HasSubstr("stopping before play"));
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("summary:")));
+  // The intact store was left exactly as it was, not moved aside or replaced.
+  EXPECT_EQ(fs::file_size(file), saved);
+  EXPECT_EQ(Inspect().runs, 1);
+}
+
+TEST_F(WorkoutRunTest, ContinuesTheClockOfAnOldClockFileOnce) {
+  // Earlier versions kept the clock in its own file, as 100 ns ticks since 1970.
+  constexpr long long kOldClockMs = 1'893'456'000'000;  // 2030-01-01 00:00:00 UTC
+  fs::create_directories(data_);
+  std::ofstream(data_ / "workout_run.clock") << kOldClockMs * 10'000 << "\n";
+  ASSERT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("continuing the clock of workout_run.clock"));
+  EXPECT_EQ(Inspect().clockMs, kOldClockMs + 2'000);
+  EXPECT_FALSE(fs::exists(data_ / "workout_run.clock"));
+  ASSERT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
+  EXPECT_EQ(Inspect().clockMs, kOldClockMs + 4'000);
+}
+
+TEST_F(WorkoutRunTest, KilledRunsLeaveAWholeStoreWhoseCountersAndClockOnlyMoveOnTogether) {
+  std::uint32_t seed = 20240601;
+  if (const char* text = std::getenv("TV_CRASH_SEED")) seed = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (TV_CRASH_SEED repeats a run)");
+
+  // One clean run sets the time scale for the kills.
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = Spawn();
+  ASSERT_GT(pid, 0);
+  int status = Wait(pid);
+  const double cleanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(ExitCode(status), 0) << Log();
+  Saved last = Inspect();
+  ASSERT_EQ(last.runs, 1);
+  ASSERT_GT(last.clockMs, 0);
+
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> early(0.0, 0.005), anywhere(0.0, 1.1 * cleanSeconds);
+  std::bernoulli_distribution inFirstMilliseconds(0.25);
+  int progressed = 0, finished = 0;
+  for (int kill = 1; kill <= kKills; ++kill) {
+    const double delay = inFirstMilliseconds(random) ? early(random) : anywhere(random);
+    SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay * 1000) + " ms");
+    pid = Spawn();
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    ::kill(pid, SIGKILL);
+    status = Wait(pid);
+    if (WIFEXITED(status)) {
+      // The run ended before the kill came: it must have ended well.
+      ASSERT_EQ(WEXITSTATUS(status), 0) << Log();
+      ++finished;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+
+    const Saved now = Inspect();
+    ASSERT_FALSE(HasFailure()) << Log();
+    EXPECT_GE(now.runs, last.runs);
+    EXPECT_GE(now.clockMs, last.clockMs);
+    // A save of a new run holds its clock too, and its clock comes only with it.
+    EXPECT_EQ(now.runs > last.runs, now.clockMs > last.clockMs)
+        << "runs " << last.runs << " -> " << now.runs << ", clock " << last.clockMs << " -> " << now.clockMs;
+    ASSERT_FALSE(HasFailure()) << Log();
+    if (now.runs > last.runs) ++progressed;
+    last = now;
+  }
+  // The kills must have hit runs that had saved, or nothing above was tried.
+  EXPECT_GT(progressed - finished, 0) << progressed << " runs saved, " << finished << " finished";
+
+  // A clean run afterwards continues the last save.
+  pid = Spawn();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(ExitCode(Wait(pid)), 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("summary: run=" + std::to_string(last.runs + 1) + " "));
+  const Saved end = Inspect();
+  EXPECT_EQ(end.runs, last.runs + 1);
+  EXPECT_EQ(end.clockMs, last.clockMs + 60'000);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "platform/physics/register_types.hpp"
+
+#include "platform/core/reflect/reflect.hpp"
+#include "platform/physics/collider.hpp"
+
+namespace tv::platform::physics {
+
+// After the engine's types, in declaration order.
+void RegisterTypes(TypeRegistry& r) {
+  r.Add<Collider>();
+  r.Add<BoxCollider>();
+}
+
+}  // namespace tv::platform::physics
