@@ -51,10 +51,7 @@ TV_TYPE_END
 class DebugManagersTest : public platform::testing::EngineFixture {
  protected:
   DebugManagersTest() {
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    RegisterTypes(registry);
-    registry.Add<AudioSettings>();
+    platform::TypeRegistry::Instance().Add<AudioSettings>();
     engine();
     initialiser = platform::SceneObject::Create("Initialiser")->AddComponent<TestInitialiser>();
   }

@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"D A A", "OnPause(true) OnPause(false)"}, PauseCase{"D P", "OnPause(true)"},
                       PauseCase{"D P R", "OnPause(true) OnPause(false)"}, PauseCase{"Q", "OnPause(true)"},
                       PauseCase{"P Q", "OnPause(true)"}, PauseCase{"D Q", "OnPause(true)"},
-                      PauseCase{"P R Q", "OnPause(true) OnPause(false) OnPause(true)"}));
+                      PauseCase{"P R Q", "OnPause(true) OnPause(false) OnPause(true)"}),
+    // Named by the events ("P_R_Q"), so test names stay the same from run to run.
+    [](const ::testing::TestParamInfo<PauseCase>& info) {
+      std::string name = info.param.events;
+      for (char& c : name) if (c == ' ') c = '_';
+      return name;
+    });
 
 TEST_F(ManagerLifecycleTest, AnActivationBindsOneDriverAtATime) {
   auto* manager = platform::SceneObject::Create("JournalManager")->AddComponent<JournalManager>();

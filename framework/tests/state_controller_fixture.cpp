@@ -9,9 +9,6 @@ namespace tv::framework::testing {
 
 StateControllerTest::StateControllerTest() {
   auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  platform::engine::RegisterTypes(registry);
-  RegisterTypes(registry);
   registry.Add<NotificationSignal>();
   Journal().clear();
   engine();

@@ -26,11 +26,9 @@ constexpr Ticks Seconds(double seconds) { return Ticks(static_cast<std::int64_t>
 class TimeSourcesTest : public platform::testing::EngineFixture {
  protected:
   TimeSourcesTest() {
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    RegisterTypes(registry);
     // One hour and 123.4567 ms after boot: the steady clock shows whole milliseconds.
     Config().elapsedSinceBootAtStart = std::chrono::duration_cast<Ticks>(1h) + Ticks(1'234'567);
+    Restart();
   }
 };
 

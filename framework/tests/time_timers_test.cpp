@@ -24,11 +24,6 @@ using Manipulator = BaseTimer<>::Manipulator;
 
 class TimerTest : public platform::testing::EngineFixture {
  protected:
-  TimerTest() {
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    RegisterTypes(registry);
-  }
 
   // Steps whole quarter seconds, so the clocks stay exact.
   void Advance(double seconds) { Step(static_cast<int>(seconds * 4), 0.25); }
