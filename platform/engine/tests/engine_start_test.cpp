@@ -1,26 +1,20 @@
 // A start that fails leaves nothing behind: no current engine, no main thread, and the
-// next engine starts as on a fresh process. Plain tests: the point is the constructor.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
+// next engine starts as in a fresh process.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/core/main_thread.hpp"
-#include "platform/engine/engine.hpp"
 #include "platform/engine/tests/engine_test_support.hpp"
 
 namespace tv::platform::testing {
 namespace {
 
-EngineConfig GoodConfig() {
-  EngineConfig c;
-  c.workerThreads = 1;
-  return c;
-}
+using ::testing::Contains;
+using ::testing::HasSubstr;
 
-TEST(EngineStart, AFailedStartLeavesNoEngineAndTheNextOneStarts) {
+using EngineStartTest = EngineTest;
+
+TEST_F(EngineStartTest, AFailedStartLeavesNoEngineAndTheNextOneStarts) {
   struct Case {
     const char* what;
     std::function<void(EngineConfig&)> spoil;
@@ -36,40 +30,34 @@ TEST(EngineStart, AFailedStartLeavesNoEngineAndTheNextOneStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EngineConfig bad = GoodConfig();
-    c.spoil(bad);
+    const EngineConfig good = Config();
+    c.spoil(Config());
     try {
-      Engine engine(std::move(bad));
+      Restart();
       ADD_FAILURE() << "the engine started";
     } catch (const std::exception& e) {
-      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
+    EXPECT_FALSE(HasEngine());
     EXPECT_EQ(Engine::TryCurrent(), nullptr);
     EXPECT_FALSE(MainThread::IsSet());
 
-    Journal().clear();
-    {
-      Engine next(GoodConfig());
-      EXPECT_EQ(Engine::TryCurrent(), &next);
-      SceneObject::Create("A")->AddComponent<Probe>();
-      next.Step(1.0 / 60);
-      EXPECT_THAT(Journal(), ::testing::Contains("A.Tick"));
-    }
-    EXPECT_EQ(Engine::TryCurrent(), nullptr);
-    Journal().clear();
+    Config() = good;
+    Restart();
+    EXPECT_EQ(Engine::TryCurrent(), &engine());
+    SceneObject::Create("A")->AddComponent<Probe>();
+    Frame();
+    EXPECT_THAT(Take(), Contains("A.Tick"));
   }
 }
 
-TEST(EngineStart, ASecondEngineIsRefusedAndTheFirstRunsOn) {
-  Engine first(GoodConfig());
-  EXPECT_THROW(Engine{GoodConfig()}, InvalidOperationException);
-  EXPECT_EQ(Engine::TryCurrent(), &first);
+TEST_F(EngineStartTest, ASecondEngineIsRefusedAndTheFirstRunsOn) {
+  EXPECT_THROW(Engine{DefaultConfig()}, InvalidOperationException);
+  EXPECT_EQ(Engine::TryCurrent(), &engine());
   EXPECT_TRUE(MainThread::IsSet());
-  Journal().clear();
   SceneObject::Create("A")->AddComponent<Probe>();
-  first.Step(1.0 / 60);
-  EXPECT_THAT(Journal(), ::testing::Contains("A.Tick"));
-  Journal().clear();
+  Frame();
+  EXPECT_THAT(Take(), Contains("A.Tick"));
 }
 
 }  // namespace
