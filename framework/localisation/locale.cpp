@@ -60,7 +60,7 @@ const platform::Locale& Locale::AndroidLocale() {
   LocaleState& state = State();
   if (!state.androidLocaleObject) {
     platform::Engine* engine = platform::Engine::TryCurrent();
-    if (!engine) throw platform::NotSupportedException("The default locale is not available.");
+    if (!engine) throw tv::NotSupportedException("The default locale is not available.");
     state.androidLocaleObject = &engine->Device().Locale();
   }
   return *state.androidLocaleObject;

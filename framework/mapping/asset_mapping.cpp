@@ -54,7 +54,7 @@ Json Write(const AssetMapping::Entry& entry) {
 }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw platform::JsonException("Asset mapping entry " + Quoted(where) + ": " + what);
+  throw tv::JsonException("Asset mapping entry " + Quoted(where) + ": " + what);
 }
 
 // `where` names the entry by the values leading to it ("/" for the root).
@@ -84,7 +84,7 @@ std::unique_ptr<AssetMapping::Entry> Read(const Json& json, const std::string& w
       const std::string childWhere = (where == "/" ? "" : where) + "/" + value;
       try {
         parameter->AddChild(value, Read(child, childWhere, false));
-      } catch (const platform::DuplicateKeyException&) {
+      } catch (const tv::DuplicateKeyException&) {
         Fail(childWhere, "the value is given twice (values are compared in lower case)");
       }
     }
@@ -128,12 +128,12 @@ std::optional<platform::OrderedSet<std::string>> SetOf(const AssetMapping::Rever
 void AssetMappingQuery::Validate(const std::string& parameter) const {
   std::string value;
   if (!TryGetValue(parameter, value) || value.empty())
-    throw platform::InvalidOperationException("Cannot have a null or empty parameter value");
+    throw tv::InvalidOperationException("Cannot have a null or empty parameter value");
 }
 
 void AssetMappingQuery::Validate() const {
   for (const auto& [key, value] : parameters)
-    if (value.empty()) throw platform::InvalidOperationException("Cannot have a null or empty parameter value");
+    if (value.empty()) throw tv::InvalidOperationException("Cannot have a null or empty parameter value");
 }
 #endif
 
@@ -154,7 +154,7 @@ AssetMapping::Entry* AssetMapping::Parameter::GetChild(const std::string& lowerC
 
 AssetMapping::Entry* AssetMapping::Alias::GetSelf(bool allowAlias) {
   if (!allowAlias) return nullptr;
-  if (!Parent) throw platform::KeyNotFoundException("The given key '" + Name() + "' was not present in the dictionary.");
+  if (!Parent) throw tv::KeyNotFoundException("The given key '" + Name() + "' was not present in the dictionary.");
   return Parent->Children().at(Name()).get();
 }
 
@@ -172,7 +172,7 @@ void AssetMapping::Deserialise(std::string_view json) {
   try {
     document = Json::parse(json.begin(), json.end(), nullptr, true, true);
   } catch (const Json::exception& e) {
-    throw platform::JsonException(std::string("Asset mapping: malformed JSON: ") + e.what());
+    throw tv::JsonException(std::string("Asset mapping: malformed JSON: ") + e.what());
   }
   if (document.is_null()) {
     rootParameter.reset();

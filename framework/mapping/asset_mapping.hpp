@@ -21,7 +21,7 @@
 
 namespace tv::framework {
 
-class AssetMappingNotFoundException : public platform::Exception {
+class AssetMappingNotFoundException : public tv::Exception {
  public:
   explicit AssetMappingNotFoundException(std::string message) : Exception(std::move(message)) {}
   const char* KindName() const noexcept override { return "AssetMappingNotFoundException"; }

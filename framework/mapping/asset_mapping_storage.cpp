@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 
 namespace tv::framework {
 
@@ -13,7 +14,7 @@ AssetMappingStorage::AssetMappingStorage() = default;
 AssetMappingStorage::~AssetMappingStorage() = default;
 
 AssetMapping& AssetMappingStorage::GetAssetMapping() {
-  if (!asset) throw platform::InvalidOperationException("TextAsset for the mapping file is null");
+  if (!asset) throw tv::InvalidOperationException("TextAsset for the mapping file is null");
   if (!cachedAssetMapping) cachedAssetMapping = std::make_unique<AssetMapping>(asset->text());
   return *cachedAssetMapping;
 }

@@ -6,6 +6,7 @@
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/instantiate.hpp"
 #include "platform/engine/transform.hpp"

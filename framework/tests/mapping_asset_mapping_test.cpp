@@ -80,7 +80,7 @@ TEST(MappingQueryTest, AliasNamedDefaultAnswersLikeTheDefaultBranch) {
   EXPECT_EQ(mapping.Query(QueryOf({{"colour", "silver"}})), "cars/grey");
   EXPECT_EQ(mapping.Query(QueryOf({{"colour", "default"}})), "cars/grey");
   // An alias whose sibling is missing fails when it is resolved.
-  EXPECT_THROW(mapping.Query(QueryOf({{"colour", "gold"}})), platform::KeyNotFoundException);
+  EXPECT_THROW(mapping.Query(QueryOf({{"colour", "gold"}})), tv::KeyNotFoundException);
   // Without aliases the branch stands for nothing.
   EXPECT_EQ(mapping.Root()->GetChild("silver", false), nullptr);
 }
@@ -95,7 +95,7 @@ TEST(MappingQueryTest, TreeOfEntriesKeepsNamesLowerCaseAndParents) {
   EXPECT_EQ(mapping.Root()->GetChild("big", true), asset);
   EXPECT_EQ(mapping.Root()->GetChild("Big", true), nullptr);
   EXPECT_THROW(mapping.Root()->AddChild("BIG", std::make_unique<AssetMapping::Asset>("x")),
-               platform::DuplicateKeyException);
+               tv::DuplicateKeyException);
   mapping.Root()->RemoveChild("BIG");
   EXPECT_EQ(mapping.Root()->GetChild("big", true), nullptr);
   // A branch that is neither an asset nor a parameter ends the query with none.
@@ -181,15 +181,15 @@ TEST(MappingJsonTest, BranchKindsComeFromTheClosedTagOnly) {
        "Asset mapping entry \"/red\": the value is given twice (values are compared in lower case)"},
       {R"({"Name": 5})", "Asset mapping entry \"/\": \"Name\" is not a text"},
   };
-  for (const Case& c : cases) EXPECT_THROW_KIND_MSG(AssetMapping{c.json}, platform::JsonException, c.message);
-  EXPECT_THROW(AssetMapping{"{\"Name\": "}, platform::JsonException);
+  for (const Case& c : cases) EXPECT_THROW_KIND_MSG(AssetMapping{c.json}, tv::JsonException, c.message);
+  EXPECT_THROW(AssetMapping{"{\"Name\": "}, tv::JsonException);
 }
 
 class MappingStorageTest : public platform::testing::EngineFixture {};
 
 TEST_F(MappingStorageTest, StorageParsesItsTextOnceAndRefusesAMissingOne) {
   auto& storage = *platform::SceneObject::Create("Mapping")->AddComponent<AssetMappingStorage>();
-  EXPECT_THROW_KIND_MSG(storage.GetAssetMapping(), platform::InvalidOperationException,
+  EXPECT_THROW_KIND_MSG(storage.GetAssetMapping(), tv::InvalidOperationException,
                         "TextAsset for the mapping file is null");
   storage.SetAsset(std::make_shared<platform::TextAsset>("cars", kCars));
   AssetMapping& first = storage.GetAssetMapping();

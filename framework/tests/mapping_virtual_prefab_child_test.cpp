@@ -80,9 +80,7 @@ TEST_F(VirtualPrefabChildTest, CopyIsScaledByEveryAncestor) {
 }
 
 TEST_F(VirtualPrefabChildTest, OutsidePlayTheCopySaysItWillNotBeSaved) {
-  platform::DeviceConfig device = Config().device;
-  device.is_playing = false;
-  Restart(device);
+  Device().Application().SetPlaying(false);
   SceneObject& holder = *SceneObject::Create("Holder");
   VirtualPrefabChild& child = Place(holder, Template());
   ASSERT_TRUE(child.HasInstantiatedObject());
