@@ -24,6 +24,7 @@
 #include "framework/assets/register_asset_types.hpp"
 #include "framework/localisation/register_localisation_types.hpp"
 #include "framework/mapping/register_mapping_types.hpp"
+#include "framework/data/register_data_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
@@ -179,6 +180,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStateTypes(r);
   RegisterControllerTypes(r);
   RegisterDebugTypes(r);
+  RegisterDataTypes(r);
   RegisterLocalisationTypes(r);
   RegisterMappingTypes(r);
 }
