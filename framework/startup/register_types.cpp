@@ -22,6 +22,9 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "framework/assets/register_asset_types.hpp"
+#include "framework/localisation/register_localisation_types.hpp"
+#include "framework/mapping/register_mapping_types.hpp"
+#include "framework/data/register_data_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
@@ -177,6 +180,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStateTypes(r);
   RegisterControllerTypes(r);
   RegisterDebugTypes(r);
+  RegisterDataTypes(r);
+  RegisterLocalisationTypes(r);
+  RegisterMappingTypes(r);
 }
 
 }  // namespace tv::framework
