@@ -15,8 +15,8 @@ TV_TYPE_END
 
 LocalisationString::LocalisationString(std::string key) : localisationKey(std::move(key)) {}
 
-LocalisationString::LocalisationString(ILocalisationConverter* converter, std::string key)
-    : localisationKey(std::move(key)), converter(converter) {}
+LocalisationString::LocalisationString(ILocalisationConverter* localisationConverter, std::string key)
+    : localisationKey(std::move(key)), converter(localisationConverter) {}
 
 void LocalisationString::Key(std::string key) {
   localisationKey = std::move(key);

@@ -34,7 +34,7 @@ class AssetMappingQuery {
   using Map = platform::OrderedMap<std::string, std::string>;
 
   AssetMappingQuery() = default;
-  explicit AssetMappingQuery(Map parameters) : parameters(std::move(parameters)) {}
+  explicit AssetMappingQuery(Map queryParameters) : parameters(std::move(queryParameters)) {}
 
   // DuplicateKeyException for a key already present.
   void Add(const std::string& key, std::string value) { parameters.Add(key, std::move(value)); }
