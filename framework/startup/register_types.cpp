@@ -23,6 +23,7 @@
 #include "framework/startup/scene_initialiser.hpp"
 #include "framework/assets/register_asset_types.hpp"
 #include "framework/data/register_data_types.hpp"
+#include "framework/extensions/register_extension_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
@@ -178,6 +179,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStateTypes(r);
   RegisterControllerTypes(r);
   RegisterDebugTypes(r);
+  RegisterExtensionTypes(r);
   RegisterDataTypes(r);
 }
 
