@@ -7,9 +7,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/data/data_storage_asset.hpp"
 #include "framework/localisation/localisation_data_storage.hpp"
 #include "framework/startup/register_types.hpp"
 #include "platform/core/errors.hpp"
@@ -42,6 +44,22 @@ class CountingHandler final : public ILogHandler {
   }
   int errors = 0;
 };
+
+// A table's stored groups must have distinct keys: a repeated one stops the
+// rebuild at that entry, and the rows after it are lost.
+void CheckTable(CountingHandler& out, const ResourceFile& file, const LoadedAsset& loaded) {
+  const auto* table = dynamic_cast<const tv::framework::DataStorageAsset*>(loaded.main.get());
+  if (!table) return;
+  std::set<std::string> keys;
+  int index = 0;
+  for (const auto& entry : table->MapEntryList()) {
+    if (!entry.value.empty() && !keys.insert(entry.key).second) {
+      out.Report(file.Describe() + ": mapEntryList[" + std::to_string(index) + "]: the key '" + entry.key +
+                 "' is repeated.");
+    }
+    ++index;
+  }
+}
 
 template <class F>
 void Checked(CountingHandler& out, F&& check) {
@@ -96,6 +114,7 @@ int main(int argc, char** argv) {
             scenes.Check(*file);
           } else if (file->kind->loadable) {
             const LoadedAsset* loaded = resources.LoadFile(*file);
+            if (loaded && file->kind->name == "data") CheckTable(*handler, *file, *loaded);
             // Authored localisation tables must be whole: see CheckLocalisationTable.
             if (const auto* table = loaded ? dynamic_cast<const tv::framework::LocalisationDataStorageAsset*>(
                                                  loaded->main.get())

@@ -1,8 +1,14 @@
 #include "framework/data/register_data_types.hpp"
 
+#include "framework/data/application_data_storage.hpp"
+#include "framework/data/authoring.hpp"
+#include "framework/data/base_data_manager.hpp"
+#include "framework/data/configuration_data_storage.hpp"
 #include "framework/data/data_storage.hpp"
 #include "framework/data/data_storage_asset.hpp"
+#include "framework/data/data_storage_export_asset.hpp"
 #include "framework/data/data_storage_node.hpp"
+#include "framework/data/meta_data_storage.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework {
@@ -29,6 +35,22 @@ void RegisterDataTypes(platform::TypeRegistry& r) {
   r.Add<DataStorageAsset::Entry>();
   r.Add<DataStorageAsset>();
   r.Add<DataStorage>();
+  r.Add<ConfigurationDataStorageNode>();
+  r.Add<ConfigurationDataStorageAsset>();
+  r.Add<ConfigurationDataStorage>();
+  r.Add<MetaDataStorageNode>();
+  r.Add<MetaDataStorageAsset>();
+  r.Add<MetaDataStorage>();
+  r.Add<ApplicationDataStorageNode>();
+  r.Add<ApplicationDataStorageAsset>();
+  r.Add<ApplicationDataStorage>();
+  r.Add<BaseDataManager>();
+  r.Add<DataStorageNodeIdentifierAttribute>();
+  r.Add<SpreadsheetUrlAttribute>();
+  r.Add<SpreadsheetDataStorageAsset>();
+  r.Add<UserConfigurationDataSetAttribute>();
+  r.Add<UserConfigurationDataAttribute>();
+  r.Add<DataStorageExportAsset>();
 }
 
 }  // namespace tv::framework

@@ -25,6 +25,7 @@
 #include "framework/localisation/register_localisation_types.hpp"
 #include "framework/mapping/register_mapping_types.hpp"
 #include "framework/data/register_data_types.hpp"
+#include "framework/extensions/register_extension_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
@@ -180,6 +181,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStateTypes(r);
   RegisterControllerTypes(r);
   RegisterDebugTypes(r);
+  RegisterExtensionTypes(r);
   RegisterDataTypes(r);
   RegisterLocalisationTypes(r);
   RegisterMappingTypes(r);
