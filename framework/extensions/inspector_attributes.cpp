@@ -45,8 +45,8 @@ std::string Lower(std::string text) {
 }  // namespace
 
 EnumerationStringAttribute::EnumerationStringAttribute(const platform::EnumInfo& type, bool caseInsensitive,
-                                                       std::string label)
-    : LabelAttribute(std::move(label)), Names(type.Names()), CaseInsensitive(caseInsensitive) {
+                                                       std::string text)
+    : LabelAttribute(std::move(text)), Names(type.Names()), CaseInsensitive(caseInsensitive) {
   for (std::size_t i = 0; i < Names.size(); ++i) {
     const std::string key = caseInsensitive ? Lower(Names[i]) : Names[i];
     if (!IndexMap.emplace(key, static_cast<int>(i)).second)
@@ -64,14 +64,14 @@ bool EnumerationStringAttribute::TryGetIndex(const std::string& name, int& index
   return true;
 }
 
-IdentifierStringAttribute::IdentifierStringAttribute(const std::string& regex, std::string label)
-    : LabelAttribute(std::move(label)), Regex(regex), pattern_(regex) {}
+IdentifierStringAttribute::IdentifierStringAttribute(const std::string& regex, std::string text)
+    : LabelAttribute(std::move(text)), Regex(regex), pattern_(regex) {}
 
 IdentifierStringAttribute::IdentifierStringAttribute(bool allowLetter, bool allowDigit, bool allowHypen,
                                                      bool allowUnderscore, bool allowSpace, bool allowTilde,
-                                                     std::string label)
+                                                     std::string text)
     : IdentifierStringAttribute(Expression(allowLetter, allowDigit, allowHypen, allowUnderscore, allowSpace, allowTilde),
-                                std::move(label)) {}
+                                std::move(text)) {}
 
 // The hyphen goes last so that it reads as itself, not as a range.
 std::string IdentifierStringAttribute::Expression(bool allowLetter, bool allowDigit, bool allowHypen,

@@ -147,8 +147,8 @@ void AssetMapping::Parameter::AddChild(std::string_view value, std::unique_ptr<E
 
 void AssetMapping::Parameter::RemoveChild(std::string_view value) { children_.Remove(Lower(value)); }
 
-AssetMapping::Entry* AssetMapping::Parameter::GetChild(const std::string& lowerCaseName, bool includeAlias) const {
-  const std::unique_ptr<Entry>* child = children_.Find(lowerCaseName);
+AssetMapping::Entry* AssetMapping::Parameter::GetChild(const std::string& lowerName, bool includeAlias) const {
+  const std::unique_ptr<Entry>* child = children_.Find(lowerName);
   return child ? (*child)->GetSelf(includeAlias) : nullptr;
 }
 
