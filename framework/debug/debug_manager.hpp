@@ -17,6 +17,9 @@
 
 namespace tv::framework {
 
+class SceneInitialiser;
+class SaveGameManager;
+
 class DebugManager : public Manager {
   TV_REFLECTABLE(DebugManager);
 
@@ -70,6 +73,13 @@ class DebugManager : public Manager {
   // None until set.
   const std::optional<std::string>& Title() const { return title_; }
   void SetTitle(std::optional<std::string> title) { title_ = std::move(title); }
+
+  // The manager's initialiser as a scene initialiser; null without one, InvalidCastException
+  // ("Specified cast is not valid.") when it is another kind. Defined with the scene
+  // initialiser, which sits above this folder.
+  SceneInitialiser* sceneInitialiser() const;
+  // That scene initialiser's save store.
+  SaveGameManager& saveGameManager() const;
 
   void RegisterObject(const platform::Boxed& debugObject, const std::string& debugObjectName);
   void UnregisterObject(const platform::Boxed& debugObject);

@@ -85,6 +85,17 @@ TEST_F(DebugManagersTest, TheTitleStartsEmptyAndLastsAcrossCycles) {
   EXPECT_EQ(again.Title(), std::nullopt);
 }
 
+TEST_F(DebugManagersTest, TheSceneInitialiserViewsNeedASceneInitialiser) {
+  auto* loose = platform::SceneObject::Create("Loose")->AddComponent<DebugManager>();
+  EXPECT_EQ(loose->sceneInitialiser(), nullptr);
+  EXPECT_THROW_KIND_MSG(loose->saveGameManager(), NullReferenceException,
+                        "Object reference not set to an instance of an object.");
+  // This suite's initialiser is a plain one.
+  DebugManager& manager = AcquireInCycle<DebugManager>();
+  EXPECT_THROW_KIND_MSG(manager.sceneInitialiser(), InvalidCastException, "Specified cast is not valid.");
+  EXPECT_THROW_KIND_MSG(manager.saveGameManager(), InvalidCastException, "Specified cast is not valid.");
+}
+
 TEST_F(DebugManagersTest, OptionMarkersCarryTheirFieldsInConstructorOrder) {
   const platform::TypeInfo& type = platform::TypeOf<AudioSettings>();
   const auto* volume = type.FindField("Volume")->attributes.Find<DebugManager::OptionAttribute>();

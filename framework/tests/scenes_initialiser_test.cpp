@@ -231,3 +231,16 @@ TEST_F(SceneInitialiserTest, AssigningAStepTwiceInOneCycleFails) {
 
 }  // namespace
 }  // namespace tv::framework::testing
+
+namespace tv::framework::testing {
+namespace {
+
+TEST_F(SceneInitialiserTest, TheDebugManagerSeesItsSceneInitialiserAndItsSaveStore) {
+  TestSceneInitialiser& initialiser = StartScene();
+  ASSERT_NE(initialiser.debugManager(), nullptr);
+  EXPECT_EQ(initialiser.debugManager()->sceneInitialiser(), &initialiser);
+  EXPECT_EQ(&initialiser.debugManager()->saveGameManager(), &initialiser.saveGameManager());
+}
+
+}  // namespace
+}  // namespace tv::framework::testing
