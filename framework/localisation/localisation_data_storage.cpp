@@ -6,6 +6,7 @@
 #include "framework/localisation/localisation_helper.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/core/text/utf16.hpp"
 
 namespace tv::framework {
 
@@ -40,11 +41,6 @@ TV_TYPE_END
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return lower;
-}
 
 }  // namespace
 
@@ -107,7 +103,7 @@ const LocalisationDataStorage::KeyMap& LocalisationDataStorage::Map() {
   return *cachedMap;
 }
 
-void LocalisationDataStorage::SetLanguage(std::string_view languageCode) { language = Lower(languageCode); }
+void LocalisationDataStorage::SetLanguage(std::string_view languageCode) { language = platform::ToLowerInvariant(languageCode); }
 
 platform::OrderedSet<std::string> LocalisationDataStorage::Localisations() {
   platform::OrderedSet<std::string> codes;
@@ -134,7 +130,7 @@ std::string LocalisationDataStorage::Translate(const std::string& key) {
 }
 
 bool LocalisationDataStorage::GetValidLocalisationCode(std::string_view languageId, std::string& code) {
-  const std::string id = Lower(languageId);
+  const std::string id = platform::ToLowerInvariant(languageId);
   code.clear();
   for (const std::string& supported : LocalisationHelper::SupportedLocalisationKeys()) {
     if (id.compare(0, supported.size(), supported) == 0 && supported.size() > code.size()) code = supported;

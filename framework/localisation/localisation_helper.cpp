@@ -5,6 +5,7 @@
 
 #include "framework/localisation/localisation_string.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/core/text/utf16.hpp"
 
 namespace tv::framework {
 
@@ -13,11 +14,6 @@ TV_TYPE_END
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return lower;
-}
 
 }  // namespace
 
@@ -28,11 +24,11 @@ platform::OrderedSet<std::string> LocalisationHelper::SupportedLocalisationKeys(
 }
 
 std::string LocalisationHelper::FormatLocalisationKey(std::string_view unformattedKey) {
-  return std::string(Prefix) + Lower(unformattedKey);
+  return std::string(Prefix) + platform::ToLowerInvariant(unformattedKey);
 }
 
 std::string LocalisationHelper::FormatLocalisationKey(std::string_view sheet, std::string_view unformattedKey) {
-  return std::string(Prefix) + std::string(sheet) + "_" + Lower(unformattedKey);
+  return std::string(Prefix) + std::string(sheet) + "_" + platform::ToLowerInvariant(unformattedKey);
 }
 
 std::string LocalisationHelper::LocaliseKey(ILocalisationConverter& converter, std::string_view unformattedKey) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/core/text/utf16.hpp"
 
 namespace tv::framework {
 
@@ -24,11 +25,6 @@ constexpr std::string_view kParameterTag = "parameter";
 constexpr std::string_view kAssetTag = "asset";
 constexpr std::string_view kAliasTag = "alias";
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return lower;
-}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -137,15 +133,15 @@ void AssetMappingQuery::Validate() const {
 }
 #endif
 
-void AssetMapping::Entry::Name(std::string_view name) { lowerCaseName = Lower(name); }
+void AssetMapping::Entry::Name(std::string_view name) { lowerCaseName = platform::ToLowerInvariant(name); }
 
 void AssetMapping::Parameter::AddChild(std::string_view value, std::unique_ptr<Entry> child) {
   Entry* added = child.get();
-  children_.Add(Lower(value), std::move(child));
+  children_.Add(platform::ToLowerInvariant(value), std::move(child));
   added->Parent = this;
 }
 
-void AssetMapping::Parameter::RemoveChild(std::string_view value) { children_.Remove(Lower(value)); }
+void AssetMapping::Parameter::RemoveChild(std::string_view value) { children_.Remove(platform::ToLowerInvariant(value)); }
 
 AssetMapping::Entry* AssetMapping::Parameter::GetChild(const std::string& lowerName, bool includeAlias) const {
   const std::unique_ptr<Entry>* child = children_.Find(lowerName);
