@@ -15,6 +15,7 @@
 #include "framework/execution/update_collection.hpp"
 #include "framework/execution/update_executor.hpp"
 #include "framework/execution/update_type.hpp"
+#include "framework/files/register_file_types.hpp"
 #include "framework/objects/framework_behaviour.hpp"
 #include "framework/objects/framework_data_object.hpp"
 #include "framework/startup/framework_startup_initialiser.hpp"
@@ -161,6 +162,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<LogError>();
 
   RegisterMathsTypes(r);
+  RegisterFileTypes(r);
 }
 
 }  // namespace tv::framework
