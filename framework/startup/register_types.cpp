@@ -14,6 +14,7 @@
 #include "framework/services/execution_manager.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/execution/update_executor.hpp"
+#include "framework/cache/register_cache_types.hpp"
 #include "framework/execution/update_type.hpp"
 #include "framework/files/register_file_types.hpp"
 #include "framework/objects/framework_behaviour.hpp"
@@ -163,6 +164,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
 
   RegisterMathsTypes(r);
   RegisterFileTypes(r);
+  RegisterCacheTypes(r);
 }
 
 }  // namespace tv::framework
