@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "platform/core/errors.hpp"
@@ -75,6 +77,8 @@ struct CurlTransport::Worker {
     transfer->call = call;
     const HttpRequest& request = call->request_;
     if (!request.toFile.empty()) {
+      std::error_code folderError;
+      if (request.toFile.has_parent_path()) std::filesystem::create_directories(request.toFile.parent_path(), folderError);
       transfer->file = std::fopen(request.toFile.c_str(), "wb");
       if (transfer->file == nullptr) {
         transfer->response.outcome = HttpOutcome::FileError;

@@ -40,7 +40,8 @@ struct HttpRequest {
   std::string redirectProtocols = "http,https";
   bool followRedirects = true;
   // Empty: the body is kept in memory. Otherwise it is written to this file
-  // as it arrives (created or truncated when the transfer starts).
+  // as it arrives (created or truncated when the transfer starts, its
+  // folders made when missing).
   std::filesystem::path toFile;
 };
 

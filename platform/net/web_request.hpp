@@ -55,7 +55,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> Get(std::string_view url, UrlUse use);
 
   // Where the body goes: memory (the default) or a file, created or truncated
-  // when the transfer starts and left as it is when the transfer fails.
+  // (with its missing folders) when the transfer starts, and left as it is
+  // when the transfer fails.
   WebRequest& ToBuffer();
   WebRequest& ToFile(std::filesystem::path path);
   // Zero or less: the transport's default. Both are always in force.

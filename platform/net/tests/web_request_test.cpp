@@ -148,8 +148,14 @@ TEST_F(WebRequestTest, ABodyGoesToAFileWhenAsked) {
   EXPECT_EQ(request->text(), "");
   EXPECT_EQ(Read(folder / "video.mp4.dl"), "frames");
 
+  auto nested = WebRequest::Get(server.Url("/video.mp4"), UrlUse::Image);
+  nested->ToFile(folder / "new" / "folders" / "video.mp4.dl");
+  Fetch(nested);
+  EXPECT_EQ(Read(folder / "new" / "folders" / "video.mp4.dl"), "frames") << "missing folders are made";
+
   auto unwritable = WebRequest::Get(server.Url("/video.mp4"), UrlUse::Image);
-  unwritable->ToFile(folder / "no-such-folder" / "video.mp4.dl");
+  std::ofstream(folder / "plain-file") << "x";
+  unwritable->ToFile(folder / "plain-file" / "video.mp4.dl");
   Fetch(unwritable);
   EXPECT_EQ(unwritable->result(), WebRequestResult::DataProcessingError);
 }
