@@ -1,5 +1,7 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 
+#include "framework/cache/cache_manager.hpp"
+#include "framework/files/file_manager.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -17,6 +19,9 @@ void FrameworkStartupInitialiser::OnInitialise() {
   Initialiser::OnInitialise();
   set_initialisationMarker("Save store");
   AcquireManager<StartupSaveGameManager>();
+  set_initialisationMarker("Files and download cache");
+  AcquireManager<FileManager>();
+  AcquireManager<CacheManager>().ExtractAssets("Shipped", "CacheAssets");
   set_initialisationMarker("Framework managers acquired");
 }
 

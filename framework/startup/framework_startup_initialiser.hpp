@@ -1,5 +1,7 @@
 // The start-up scene's initialiser while the program is only its framework:
 // it acquires the framework managers that exist so far, dependencies first.
+// The download cache copies the shipped text assets under "CacheAssets" into
+// its folder "Shipped" (once: existing files are kept).
 #pragma once
 
 #include "framework/startup/initialiser.hpp"

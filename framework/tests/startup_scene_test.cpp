@@ -4,6 +4,7 @@
 
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/register_types.hpp"
+#include "framework/tests/files_fixture.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/core/reflect/registry.hpp"
 
@@ -17,9 +18,11 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   registry.ResetForTests();
   RegisterTypes(registry);
   platform::ScopedLogCapture log;
+  ScratchFolder data;
   platform::EngineConfig config;
   config.resourceRoot = std::filesystem::path(root) / "resources";
   config.workerThreads = 1;
+  config.device.persistent_data_path = data.path().string();
   platform::Engine engine(config);
   engine.Boot();
   engine.Step(1.0 / 60);
@@ -31,7 +34,9 @@ TEST(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
   ASSERT_NE(ManagerRoot::Find(), nullptr);
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-                          "StartupSaveGameManager"));
+                          "StartupSaveGameManager", "FileManager", "CacheManager"));
+  engine.Step(1.0 / 60);
+  EXPECT_THAT(data.Files(), ElementsAre("Data/Shipped/Welcome")) << "the shipped note reaches the cache";
   EXPECT_EQ(log->Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(log->Count(platform::LogType::Error), 0u);
 }
