@@ -7,6 +7,7 @@
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
 //               [--away-minutes M] [--json FILE] [--help]
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -24,8 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/scenes/scene_manager.hpp"
+#include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "framework/startup/register_types.hpp"
+#include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -196,6 +200,33 @@ UtcTime ReadClock(const PrefStore& prefs, const std::filesystem::path& dataDir, 
 // Nearest millisecond, so 300 frames of 1/60 s print as 5.000 and not 4.999999999999988.
 double RoundToMilliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
+// When the start-up scene's asset stage ended (the first transition's
+// completion) and which asset scene it brought.
+class AssetStageWatch final : public tv::framework::INotificationListener {
+ public:
+  // Subscribes once the bus exists (after the first cycle); before each frame.
+  void Poll(Engine& engine) {
+    using namespace tv::framework;
+    if (listening_) return;
+    ManagerRoot* root = ManagerRoot::Find();
+    NotificationManager* bus = nullptr;
+    if (root == nullptr || !root->TryGetManager(bus)) return;
+    bus->Listen<NotificationSceneTransitionComplete>(this, [this, &engine](const NotificationSceneTransitionComplete&) {
+      if (frame != 0) return;
+      frame = engine.Times().frameCount;
+      const auto* initialiser = SceneObject::FindFirstOfType<SceneInitialiser>();
+      if (initialiser != nullptr && initialiser->assetScene()) assetScene = initialiser->assetScene()->Name();
+    });
+    listening_ = true;
+  }
+
+  uint64_t frame = 0;
+  std::string assetScene = "-";
+
+ private:
+  bool listening_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +251,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> bootedScenes;
   std::size_t failedSaves = 0;
   bool unsavedAtExit = false;
+  AssetStageWatch assetStage;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -272,6 +304,7 @@ int main(int argc, char** argv) {
     constexpr double kDt = 1.0 / 60;
     const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
+      assetStage.Poll(engine);
       engine.Step(kDt);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
@@ -304,6 +337,17 @@ int main(int argc, char** argv) {
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
               handler->exceptions, handler->errors, failedSaves);
+  {
+    auto mapped = [&](const char* name) {
+      return std::find(last.managers.begin(), last.managers.end(), name) != last.managers.end() ? "yes" : "no";
+    };
+    std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
+                mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
+    if (assetStage.frame != 0)
+      std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
+    else
+      std::printf("asset stage did not complete\n");
+  }
   if (failedSaves > 0 || unsavedAtExit) {
     std::fprintf(stderr, "workout_run: %zu preference save(s) failed%s\n", failedSaves,
                  unsavedAtExit ? "; the last changes were not saved" : "");

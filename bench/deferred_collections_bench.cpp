@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/collections/deferred_hash_set.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 constexpr int kCallbacks = 10000;
 
@@ -31,12 +33,12 @@ void BM_DeferredHashSetWalk(benchmark::State& state) {
   CallbackSet set;
   Fill(set);
   for (const auto& key : set.GetEnumerator()) benchmark::DoNotOptimize(key);  // warm
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     for (const auto& key : set.GetEnumerator()) benchmark::DoNotOptimize(key);
   }
   state.counters["allocs/walk"] = benchmark::Counter(
-      static_cast<double>(tv::bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations()));
   state.counters["ns/item"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallbacks,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

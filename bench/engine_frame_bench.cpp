@@ -4,11 +4,13 @@
 
 #include <memory>
 
-#include "bench/alloc_counter.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using namespace tv::platform;
 
@@ -45,13 +47,13 @@ void RunFrames(benchmark::State& state, int routines) {
   auto* waiter = SceneObject::Create("W")->AddComponent<Waiter>();
   for (int i = 0; i < routines; ++i) waiter->StartRoutine(waiter->Loop());
   for (int i = 0; i < 120; ++i) engine.Step(1.0 / 60);  // warm: starts, first growth of every list
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     engine.Step(1.0 / 60);
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_frame"] =
-      double(tv::bench::AllocationCount() - before) / double(state.iterations());
+      double(allocations.count()) / double(state.iterations());
 }
 
 void BM_EngineFrame1000Ticking(benchmark::State& state) { RunFrames<Spinner>(state, 0); }

@@ -4,10 +4,12 @@
 
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "platform/core/event.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using tv::platform::Delegate;
 using tv::platform::Event;
@@ -19,10 +21,10 @@ struct Counter {
   void Add(int v) { total += v; }
 };
 
-void ReportPerRaise(benchmark::State& state, std::size_t allocationsBefore) {
+void ReportPerRaise(benchmark::State& state, const AllocationScope& allocations) {
   const double raises = static_cast<double>(state.iterations());
   state.counters["allocs_per_raise"] =
-      static_cast<double>(tv::bench::AllocationCount() - allocationsBefore) / raises;
+      static_cast<double>(allocations.count()) / raises;
   state.counters["per_subscriber"] = benchmark::Counter(raises * kSubscribers,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -34,12 +36,12 @@ void RaiseToSubscribers(benchmark::State& state, Make make) {
   Event<int> event;
   for (auto& c : counters) event += make(c);
   event(1);  // warm
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     event(1);
     benchmark::ClobberMemory();
   }
-  ReportPerRaise(state, before);
+  ReportPerRaise(state, allocations);
   benchmark::DoNotOptimize(counters.front().total);
 }
 

@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/execution/execution_queue.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using tv::framework::ExecutionQueue;
 using tv::framework::IExecutable;
@@ -58,10 +60,10 @@ BENCHMARK(BM_EnqueueExecution4ProducersSharedItem)->Unit(benchmark::kMillisecond
 void BM_ProcessEmptyFrame(benchmark::State& state) {
   ExecutionQueue queue;
   queue.Process();
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) queue.Process();
   state.counters["allocs_per_frame"] =
-      static_cast<double>(tv::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ProcessEmptyFrame);
 
@@ -78,10 +80,10 @@ void BM_WarmBatchOf64(benchmark::State& state) {
   };
   frame();
   frame();
-  const std::size_t before = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] =
-      static_cast<double>(tv::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * 64);
   benchmark::DoNotOptimize(ran);
 }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 #ifdef TV_BENCH_HAVE_BOOST
 #include <boost/signals2.hpp>
@@ -19,6 +19,8 @@
 
 namespace tv::framework {
 namespace {
+
+using platform::testing::AllocationScope;
 
 constexpr int kListeners = 100;
 
@@ -35,10 +37,10 @@ struct Listener : INotificationListener {
   long total = 0;
 };
 
-void Report(benchmark::State& state, std::size_t allocationsBefore) {
+void Report(benchmark::State& state, const AllocationScope& allocations) {
   const double triggers = static_cast<double>(state.iterations());
   state.counters["allocs_per_trigger"] =
-      static_cast<double>(bench::AllocationCount() - allocationsBefore) / triggers;
+      static_cast<double>(allocations.count()) / triggers;
   state.counters["per_call"] =
       benchmark::Counter(triggers * kListeners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -55,12 +57,12 @@ void BM_NotificationTrigger100(benchmark::State& state) {
     bus.Listen<NotificationStride>(&listener, [&listener](const NotificationStride& n) { listener.total += n.value; });
   const NotificationStride stride;
   bus.Trigger(stride);  // warm
-  const std::size_t before = bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     bus.Trigger(stride);
     benchmark::ClobberMemory();
   }
-  Report(state, before);
+  Report(state, allocations);
   benchmark::DoNotOptimize(listeners.front().total);
   bus.StopListener(&listeners.front());  // the rest end with the listeners
 }
@@ -74,12 +76,12 @@ void BM_BoostSignals2Trigger100(benchmark::State& state) {
     signal.connect([&listener](const NotificationStride& n) { listener.total += n.value; });
   const NotificationStride stride;
   signal(stride);  // warm
-  const std::size_t before = bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     signal(stride);
     benchmark::ClobberMemory();
   }
-  Report(state, before);
+  Report(state, allocations);
   benchmark::DoNotOptimize(listeners.front().total);
 }
 BENCHMARK(BM_BoostSignals2Trigger100);

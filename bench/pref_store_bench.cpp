@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "platform/engine/pref_store.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using tv::platform::PrefStore;
 using tv::platform::PrefStoreConfig;
@@ -27,7 +29,7 @@ void BM_PrefStoreSetInMemory(benchmark::State& state) {
   std::size_t n = 0;
   for (const auto& key : keys) store.SetInt(key, 0);
   store.Save();
-  const std::size_t allocationsBefore = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     const std::string& key = keys[n % keys.size()];
     switch (n % 3) {
@@ -39,7 +41,7 @@ void BM_PrefStoreSetInMemory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["allocs/set"] = benchmark::Counter(
-      static_cast<double>(tv::bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PrefStoreSetInMemory);
 

@@ -1,9 +1,20 @@
 // Boot to the first frame of a scene of 1,000 objects read from JSON: index the
 // resources, read the project, build and wake the scene, run one frame.
+// And the authored start-up scene with its asset scene: boot, the acquisition
+// cycle, the asset stage, up to the frame after NotificationSceneTransitionComplete.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "framework/notifications/notification.hpp"
+#include "framework/scenes/scene_manager.hpp"
+#include "framework/services/notification_manager.hpp"
+#include "framework/startup/manager_root.hpp"
+#include "framework/startup/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
@@ -78,6 +89,57 @@ void BM_BootToFirstFrameOf1000ObjectScene(benchmark::State& state) {
   state.counters["objects"] = double(objects);
 }
 BENCHMARK(BM_BootToFirstFrameOf1000ObjectScene)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path ResourcesFolder() {
+  if (const char* root = std::getenv("TV_SOURCE_ROOT")) return std::filesystem::path(root) / "resources";
+  return std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+}
+
+// Notes the first transition's end.
+class TransitionWatch final : public framework::INotificationListener {
+ public:
+  bool complete = false;
+  bool listening = false;
+};
+
+void BM_StartupSceneToFrameAfterTransitionComplete(benchmark::State& state) {
+  auto& registry = TypeRegistry::Instance();
+  registry.ResetForTests();
+  framework::RegisterTypes(registry);
+  const std::filesystem::path resources = ResourcesFolder();
+  if (!std::filesystem::is_directory(resources)) {
+    state.SkipWithError("resources folder not found (set TV_SOURCE_ROOT)");
+    return;
+  }
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    EngineConfig config;
+    config.resourceRoot = resources;
+    config.workerThreads = 1;
+    auto engine = std::make_unique<Engine>(config);
+    engine->Boot();
+    TransitionWatch watch;
+    while (!watch.complete && engine->Times().frameCount < 600) {
+      if (!watch.listening) {
+        framework::NotificationManager* bus = nullptr;
+        if (auto* root = framework::ManagerRoot::Find(); root != nullptr && root->TryGetManager(bus)) {
+          bus->Listen<framework::NotificationSceneTransitionComplete>(
+              &watch, [&watch](const framework::NotificationSceneTransitionComplete&) { watch.complete = true; });
+          watch.listening = true;
+        }
+      }
+      engine->Step(1.0 / 60);
+    }
+    engine->Step(1.0 / 60);  // the frame after
+    frames = engine->Times().frameCount;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!watch.complete) state.SkipWithError("the start-up scene's transition did not complete");
+    engine.reset();
+  }
+  state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_StartupSceneToFrameAfterTransitionComplete)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv::platform::bench

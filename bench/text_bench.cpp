@@ -6,11 +6,13 @@
 #include <random>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "platform/core/text/number_parse.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace {
+
+using tv::platform::testing::AllocationScope;
 
 using namespace tv::platform;
 
@@ -40,7 +42,7 @@ void RoundTrip(benchmark::State& state, Source source) {
   const std::vector<double> values = source(4096);
   char buf[kG17BufferSize];
   std::size_t i = 0;
-  const std::size_t allocsBefore = tv::bench::AllocationCount();
+  const AllocationScope allocations;
   for (auto _ : state) {
     const double v = values[i++ & 4095];
     const std::size_t n = FormatG17(v, buf);
@@ -49,7 +51,7 @@ void RoundTrip(benchmark::State& state, Source source) {
     benchmark::DoNotOptimize(back);
   }
   state.counters["allocs/value"] =
-      benchmark::Counter(static_cast<double>(tv::bench::AllocationCount() - allocsBefore),
+      benchmark::Counter(static_cast<double>(allocations.count()),
                          benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }

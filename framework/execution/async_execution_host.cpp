@@ -22,7 +22,7 @@ UpdateCollection* AsyncExecutionHost::Find(UpdateType updateType) const {
   return found ? found->get() : nullptr;
 }
 
-void AsyncExecutionHost::AddUpdateDelegate(const UpdateDelegate& callback, UpdateType updateType) {
+UpdateCollection& AsyncExecutionHost::FindOrCreate(UpdateType updateType) {
   UpdateCollection* collection = Find(updateType);
   if (!collection) {
     std::shared_ptr<UpdateCollection> created = FrameworkDataObject::CreateOwned<UpdateCollection>();
@@ -30,7 +30,16 @@ void AsyncExecutionHost::AddUpdateDelegate(const UpdateDelegate& callback, Updat
     collectionsByType_.TryAdd(updateType, std::move(created));
     if (IsKnownUpdateType(updateType)) known_[static_cast<int>(updateType)] = collection;
   }
-  collection->AddDelegate(callback);
+  return *collection;
+}
+
+void AsyncExecutionHost::AddUpdateDelegate(const UpdateDelegate& callback, UpdateType updateType) {
+  FindOrCreate(updateType).AddDelegate(callback);
+}
+
+void AsyncExecutionHost::AddUpdateExecutor(UpdateExecutor& executor, const UpdateDelegate& run,
+                                           UpdateType updateType) {
+  FindOrCreate(updateType).AddExecutor(executor, run);
 }
 
 void AsyncExecutionHost::RemoveUpdateDelegate(const UpdateDelegate& callback, UpdateType updateType) {

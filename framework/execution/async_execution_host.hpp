@@ -16,6 +16,7 @@
 namespace tv::framework {
 
 class CoroutineExecutor;
+class UpdateExecutor;
 
 class AsyncExecutionHost final : public platform::Behaviour {
   TV_REFLECTABLE(AsyncExecutionHost);
@@ -72,8 +73,14 @@ class AsyncExecutionHost final : public platform::Behaviour {
   void FixedTick() override;
 
  private:
+  friend class UpdateExecutor;
+
+  // An executor's registration, removed again through its pass handler.
+  void AddUpdateExecutor(UpdateExecutor& executor, const UpdateDelegate& run, UpdateType updateType);
+
   void Run(UpdateType updateType);
   UpdateCollection* Find(UpdateType updateType) const;
+  UpdateCollection& FindOrCreate(UpdateType updateType);
 
   platform::OrderedMap<UpdateType, std::shared_ptr<UpdateCollection>> collectionsByType_;
   // The collections of the three known types, for the frame callbacks.

@@ -24,14 +24,38 @@ AsyncExecutionHost& AsyncExecutorCollection::Host() const {
   return *executionHandler_;
 }
 
+namespace {
+
+// The callbacks of a deferred action hold the action, and their update
+// callback is bound to them: no callable of its own on the heap, and the
+// callbacks' memory comes from the executors' pool.
+class DeferredActionCallbacks final : public UpdateExecutor::Callbacks {
+ public:
+  explicit DeferredActionCallbacks(std::function<void()> action) : action_(std::move(action)) {
+    onUpdate = UpdateDelegate(this, &DeferredActionCallbacks::Run);
+  }
+
+ private:
+  UpdateState Run() {
+    action_();
+    return UpdateState::Finished;
+  }
+
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+namespace execution_detail {
+void ForgetExecutor(AsyncExecutorCollection& collection, IAsyncExecutor& executor) { collection.Forget(executor); }
+}  // namespace execution_detail
+
 std::shared_ptr<IAsyncExecutor> AsyncExecutorCollection::DeferExecution(std::function<void()> action,
                                                                         UpdateType updateType) {
   if (!action) throw ArgumentNullException("action");
-  auto executor = UpdateExecutor::Create(UpdateDelegate([run = std::move(action)] {
-                                           run();
-                                           return UpdateState::Finished;
-                                         }),
-                                         updateType);
+  auto callbacks = std::allocate_shared<DeferredActionCallbacks>(
+      execution_detail::PooledAllocator<DeferredActionCallbacks>(), std::move(action));
+  auto executor = UpdateExecutor::Create(std::move(callbacks), updateType);
   StartExecutor(executor);
   return executor;
 }

@@ -36,7 +36,9 @@ class AsyncExecutorCollection : public IDisposable {
   void StartExecutor(const std::shared_ptr<TExecutor>& executor);
 
   // Runs the action once, at the next pass of that type that starts after this
-  // call, unless the returned executor is cancelled first.
+  // call, unless the returned executor is cancelled first. Once warm an action
+  // costs two heap allocations: the executor's engine control block and its
+  // entry in the set of running executors.
   std::shared_ptr<IAsyncExecutor> DeferExecution(std::function<void()> action, UpdateType updateType);
 
   // The executor's Cancel (InvalidOperationException when it is not running).
@@ -52,6 +54,8 @@ class AsyncExecutorCollection : public IDisposable {
   AsyncExecutionHost* executionHandler() const { return executionHandler_.get(); }
 
  private:
+  friend void execution_detail::ForgetExecutor(AsyncExecutorCollection& collection, IAsyncExecutor& executor);
+
   template <class TExecutor>
   void OnCompleteExecutor(TExecutor& executor) {
     Forget(executor);
@@ -80,10 +84,14 @@ void AsyncExecutorCollection::StartExecutor(const std::shared_ptr<TExecutor>& ex
   if (!executor) throw ArgumentNullException("executor");
   AsyncExecutionHost& host = Host();
   auto& callbacks = *executor->baseCallbacks();
-  callbacks.onCancel.Add({this, &AsyncExecutorCollection::OnCancelExecutor<TExecutor>});
-  callbacks.onComplete.Add({this, &AsyncExecutorCollection::OnCompleteExecutor<TExecutor>});
-  callbacks.onFailed.Add({this, &AsyncExecutorCollection::OnFailedExecutor<TExecutor>});
-  callbacks.onException.Add({this, &AsyncExecutorCollection::OnExceptionExecutor<TExecutor>});
+  // On callbacks without subscribers the handlers would stand first: the
+  // callbacks report to this collection directly instead.
+  if (!callbacks.TakeFirstCollection(*this)) {
+    callbacks.onCancel.Add({this, &AsyncExecutorCollection::OnCancelExecutor<TExecutor>});
+    callbacks.onComplete.Add({this, &AsyncExecutorCollection::OnCompleteExecutor<TExecutor>});
+    callbacks.onFailed.Add({this, &AsyncExecutorCollection::OnFailedExecutor<TExecutor>});
+    callbacks.onException.Add({this, &AsyncExecutorCollection::OnExceptionExecutor<TExecutor>});
+  }
   if (!executors_) executors_ = std::make_unique<ExecutorSet>();
   executors_->Add(executor);
   typename BaseExecutor<TExecutor>::Manipulator(*executor).BeginExecution(host);

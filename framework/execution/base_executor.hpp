@@ -25,6 +25,8 @@ template <class T>
 std::shared_ptr<T> Borrowed(T* pointer) noexcept {
   return std::shared_ptr<T>(std::shared_ptr<T>(), pointer);
 }
+// The collection's part of a report: it forgets the executor.
+void ForgetExecutor(AsyncExecutorCollection& collection, IAsyncExecutor& executor);
 }  // namespace execution_detail
 
 template <class TExecutor>
@@ -45,15 +47,19 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
     platform::Event<TExecutor&, std::exception_ptr> onException;
 
     void HandleComplete(TExecutor& executor) const {
+      ReportToCollection(executor);
       if (!onComplete.IsEmpty()) onComplete(executor);
     }
     void HandleCancel(TExecutor& executor) const {
+      ReportToCollection(executor);
       if (!onCancel.IsEmpty()) onCancel(executor);
     }
     void HandleFailed(TExecutor& executor, const std::shared_ptr<IError>& error) const {
+      ReportToCollection(executor);
       if (!onFailed.IsEmpty()) onFailed(executor, error);
     }
     void HandleException(TExecutor& executor, std::exception_ptr exception) const {
+      ReportToCollection(executor);
       if (!onException.IsEmpty()) onException(executor, exception);
     }
 
@@ -65,6 +71,27 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
     bool RemoveOnFailed(const FailedHandler& handler) override { return onFailed.Remove(handler); }
     void AddOnException(ExceptionHandler handler) override { onException.Add(std::move(handler)); }
     bool RemoveOnException(const ExceptionHandler& handler) override { return onException.Remove(handler); }
+
+   private:
+    friend class AsyncExecutorCollection;
+
+    // The first collection to start an executor on callbacks nobody had
+    // subscribed to yet is told of every report ahead of all subscribers:
+    // exactly where its four handlers would stand, without building four
+    // subscriber lists per start.
+    bool TakeFirstCollection(AsyncExecutorCollection& collection) {
+      if (firstCollection_ != nullptr || !onCancel.IsEmpty() || !onComplete.IsEmpty() || !onFailed.IsEmpty() ||
+          !onException.IsEmpty()) {
+        return false;
+      }
+      firstCollection_ = &collection;
+      return true;
+    }
+    void ReportToCollection(TExecutor& executor) const {
+      if (firstCollection_ != nullptr) execution_detail::ForgetExecutor(*firstCollection_, executor);
+    }
+
+    AsyncExecutorCollection* firstCollection_ = nullptr;
   };
 
   // Lets the executor collection begin an execution; nothing else may.
@@ -163,11 +190,8 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
 
   class CallScope {
    public:
-    explicit CallScope(BaseExecutor& executor) : executor_(executor) { ++executor_.callDepth_; }
-    ~CallScope() {
-      if (--executor_.callDepth_ > 0 || !executor_.heldBack_) return;
-      std::shared_ptr<FrameworkDataObject> last = std::move(executor_.heldBack_);
-    }  // `last` may free the executor here; nothing touches it afterwards
+    explicit CallScope(BaseExecutor& executor) : executor_(executor) { executor_.EnterCall(); }
+    ~CallScope() { executor_.LeaveCall(); }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
@@ -175,10 +199,18 @@ class BaseExecutor : public FrameworkDataObject, public IAsyncExecutor {
     BaseExecutor& executor_;
   };
 
+  // A call scope in two halves, for a caller that enters it only once it
+  // learns the call needs it (the update collection's pass).
+  void EnterCall() noexcept { ++callDepth_; }
+  void LeaveCall() noexcept {
+    if (--callDepth_ > 0 || !heldBack_) return;
+    std::shared_ptr<FrameworkDataObject> last = std::move(heldBack_);
+  }  // `last` may free the executor here; nothing touches it afterwards
+
  private:
   std::shared_ptr<Callbacks> callbacks_;  // set by the Create operations
   platform::Ref<AsyncExecutionHost> executionHandler_;
-  // Last, next to the fields a subclass reads in every pass.
+  // What keeps the executor alive to the end of a call that ended it.
   std::shared_ptr<FrameworkDataObject> heldBack_;
   int callDepth_ = 0;
 };

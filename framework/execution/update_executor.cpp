@@ -1,11 +1,19 @@
 #include "framework/execution/update_executor.hpp"
+
+#include <utility>
+
 #include "platform/core/reflect/type_builder.hpp"
+#include "platform/engine/data_object.hpp"
 
 namespace tv::framework {
 
+// Executors come and go with every deferred action and registration, so
+// their memory is pooled; otherwise this is FrameworkDataObject::CreateOwned.
 std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(std::shared_ptr<Callbacks> callbacks, UpdateType updateType) {
   if (!callbacks) throw ArgumentNullException("callbacks");
-  std::shared_ptr<UpdateExecutor> executor = FrameworkDataObject::CreateOwned<UpdateExecutor>();
+  std::shared_ptr<UpdateExecutor> executor =
+      std::allocate_shared<UpdateExecutor>(execution_detail::PooledAllocator<UpdateExecutor>());
+  platform::DataObject::NotifyLoaded(*executor);
   executor->SetCallbacks(callbacks);
   executor->callbacks_ = std::move(callbacks);
   executor->updateType_ = updateType;
@@ -13,14 +21,16 @@ std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(std::shared_ptr<Callbacks
 }
 
 std::shared_ptr<UpdateExecutor> UpdateExecutor::Create(UpdateDelegate updateDelegate, UpdateType updateType) {
-  return Create(std::make_shared<Callbacks>(std::move(updateDelegate)), updateType);
+  return Create(std::allocate_shared<Callbacks>(execution_detail::PooledAllocator<Callbacks>(),
+                                                std::move(updateDelegate)),
+                updateType);
 }
 
 void UpdateExecutor::BeginExecution(AsyncExecutionHost& host) {
   BaseExecutor::BeginExecution(host);
   running_ = callbacks_ ? callbacks_->onUpdate : UpdateDelegate();
   currentUpdateState_ = UpdateState::Updating;
-  host.AddUpdateDelegate(PassHandler(), updateType_);
+  host.AddUpdateExecutor(*this, running_, updateType_);
 }
 
 void UpdateExecutor::EndExecution() {
@@ -31,10 +41,14 @@ void UpdateExecutor::EndExecution() {
 UpdateState UpdateExecutor::HandleUpdate() {
   CallScope scope(*this);
   const UpdateState state = running_();
+  FinishPass(state);
+  return state;
+}
+
+void UpdateExecutor::FinishPass(UpdateState state) {
   currentUpdateState_ = state;
   // A callback that cancelled its own executor has ended it already.
   if (state == UpdateState::Finished && IsExecuting()) OnComplete();
-  return state;
 }
 
 bool UpdateExecutor::Cancel() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/execution/base_executor.hpp"
+#include "framework/execution/block_pool.hpp"
 #include "framework/execution/update_type.hpp"
 
 namespace tv::framework {
@@ -43,22 +44,35 @@ class UpdateExecutor final : public BaseExecutor<UpdateExecutor> {
   std::string debugInfo() const override { return DebugString(callbacks_ ? callbacks_->onUpdate : UpdateDelegate()); }
 
  protected:
-  // Registers the pass handler with the host (first called at the next pass
-  // of the type when that type's pass is running). The callback that runs is
-  // the one the callbacks hold at this moment.
+  // Registers with the host (first called at the next pass of the type when
+  // that type's pass is running). The callback that runs is the one the
+  // callbacks hold at this moment.
   void BeginExecution(AsyncExecutionHost& host) override;
   void EndExecution() override;
 
  private:
   friend class FrameworkDataObject;
+  friend class UpdateCollection;
+  template <class>
+  friend class execution_detail::PooledAllocator;
   UpdateExecutor() = default;
 
-  // The callback registered with the host.
+  // One pass's call: the running callback, then the executor's part.
   UpdateState HandleUpdate();
-  UpdateDelegate PassHandler() { return UpdateDelegate(this, &UpdateExecutor::HandleUpdate); }
+  // The executor's part of a pass once its callback answered `state`; the
+  // update collection calls it only for a call that finished or ended the
+  // executor, inside EnterCall/LeaveCall.
+  void FinishPass(UpdateState state);
+  // The identity of the registration: the executor and HandleUpdate. The
+  // update collection calls the running callback itself and needs the
+  // executor only when a call finishes or ends it.
+  static UpdateDelegate PassHandlerOf(UpdateExecutor* executor) {
+    return UpdateDelegate(executor, &UpdateExecutor::HandleUpdate);
+  }
+  UpdateDelegate PassHandler() { return PassHandlerOf(this); }
 
-  // The callback to run, taken from the callbacks when execution begins, so a
-  // pass reads it from the executor itself.
+  // The callback to run, taken from the callbacks when execution begins (the
+  // update collection keeps a copy beside the registration).
   UpdateDelegate running_;
   UpdateState currentUpdateState_ = UpdateState::Updating;
   UpdateType updateType_ = UpdateType::PerFrame;

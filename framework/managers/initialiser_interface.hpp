@@ -1,6 +1,7 @@
 // What a manager sees of the initialiser that acquired it.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -43,6 +44,9 @@ class IInitialiser {
   virtual IListenAndNotify* notificationBus() const = 0;
   // Whether an acquisition cycle is running.
   virtual bool InInitialise() const = 0;
+  // How an asynchronous start-up step (an asset callback, say) reports an
+  // error before raising it again; an initialiser without such a report drops it.
+  virtual void InitialisationException(std::exception_ptr exception) { (void)exception; }
 
  protected:
   IInitialiser() = default;

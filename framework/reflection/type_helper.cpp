@@ -130,6 +130,8 @@ std::string MemberValueText(const ReflectedValue& v) {
 
 }  // namespace
 
+std::string TypeHelper::GetObjectText(const Boxed& value) { return OwnText(Deref(value)); }
+
 std::string TypeHelper::GetDebugString(const Boxed& value) {
   const ReflectedValue v = Deref(value);
   if (v.IsNull()) type_helper_detail::ThrowMissingValue();

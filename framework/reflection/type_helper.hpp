@@ -64,6 +64,10 @@ class TypeHelper {
   // The value's serialisable data: a text in single quotes, a dictionary as "[k: v, ...]",
   // another sequence as "[a, b]", any other value as "[Type: name=value, ...]" over its
   // serialisable properties, then fields (a member whose value cannot be read shows "???").
+  // What the class library's ToString gives for a boxed value: plain values their text,
+  // enumerations their member name, objects their public ToString, else "[Type]".
+  static std::string GetObjectText(const Boxed& value);
+
   static std::string GetStringForSerialisableData(const Boxed& value,
                                                   BindingFlags extraBindingFlags = BindingFlags::Default);
   template <class T>

@@ -2,6 +2,7 @@
 
 #include "framework/cache/cache_manager.hpp"
 #include "framework/files/file_manager.hpp"
+#include "framework/debug/status_logging_manager.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -11,18 +12,25 @@ namespace tv::framework {
 TV_TYPE(StartupSaveGameManager, SaveGameManager, "Tarvolin")
 TV_TYPE_END
 
-TV_TYPE(FrameworkStartupInitialiser, Initialiser, "Tarvolin")
+TV_TYPE(FrameworkStartupInitialiser, SceneInitialiser, "Tarvolin")
 TV_TYPE_END
 
 void FrameworkStartupInitialiser::OnInitialise() {
   set_initialisationMarker("Framework managers");
-  Initialiser::OnInitialise();
+  SceneInitialiser::OnInitialise();
+  set_initialisationMarker("Diagnostics");
+  AcquireManager<StatusLoggingManager>();
   set_initialisationMarker("Save store");
-  AcquireManager<StartupSaveGameManager>();
+  saveGameManager_ = AcquireManager<StartupSaveGameManager>();
   set_initialisationMarker("Files and download cache");
   AcquireManager<FileManager>();
   AcquireManager<CacheManager>().ExtractAssets("Shipped", "CacheAssets");
   set_initialisationMarker("Framework managers acquired");
+}
+
+void FrameworkStartupInitialiser::PrepareLoadAssets(std::function<void(bool)> completionAction) {
+  set_initialisationMarker("Start-up assets");
+  SceneInitialiser::PrepareLoadAssets(std::move(completionAction));
 }
 
 void FrameworkStartupInitialiser::OnInitialisationException(std::exception_ptr exception, const std::string& marker) {

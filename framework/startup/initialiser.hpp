@@ -79,7 +79,7 @@ class Initialiser : public FrameworkBehaviour, public INotificationListener, pub
 
   // OnInitialisationException(exception, marker): how asynchronous start-up
   // steps report their errors.
-  void InitialisationException(std::exception_ptr exception);
+  void InitialisationException(std::exception_ptr exception) override;
 
   // Set by OnActivate, cleared by OnDeactivate.
   bool activated() const { return activated_; }

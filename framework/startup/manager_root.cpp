@@ -5,7 +5,12 @@
 #include "framework/startup/initialiser.hpp"
 #include "framework/managers/manager_ref.hpp"
 #include "platform/core/errors.hpp"
+#include "framework/scenes/scene_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/engine/scenes.hpp"
 
 namespace tv::framework {
 
@@ -157,6 +162,28 @@ const std::vector<platform::Ref<BaseManager>>& ManagerRoot::ImplementerList(std:
       if (implements(*manager)) entry->second.emplace_back(manager);
   }
   return entry->second;
+}
+
+void ManagerRoot::OnSceneLoaded(platform::Scene& scene, platform::SceneLoadMode mode) {
+  (void)mode;
+  SceneManager* sceneManager = nullptr;
+  if (!TryGetManager(sceneManager) || sceneManager->IsManagedSceneLoad(scene.name())) return;
+  StartRoutine(CompleteSceneLoadRoutine(scene.handle()));
+}
+
+platform::StepRoutine ManagerRoot::CompleteSceneLoadRoutine(int sceneHandle) {
+  co_yield platform::NextFrame{};
+  platform::Scene* scene = platform::Engine::Current().GetScenes().FindByHandle(sceneHandle);
+  if (scene != nullptr && GetInitialiser(*scene) != nullptr) co_return;
+  BeginManagerAcquisition();
+  EndManagerAcquisition();
+  HierarchyHelper::Destroy(&sceneObject());
+}
+
+Initialiser* ManagerRoot::GetInitialiser(const platform::Scene& scene) {
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    if (auto* initialiser = scene.GetRoot(i)->GetComponent<Initialiser>()) return initialiser;
+  return nullptr;
 }
 
 }  // namespace tv::framework

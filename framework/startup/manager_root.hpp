@@ -38,6 +38,12 @@
 #include "platform/core/ordered_map.hpp"
 #include "platform/core/reflect/type_of.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/step_routine.hpp"
+
+namespace tv::platform {
+class Scene;
+enum class SceneLoadMode;
+}  // namespace tv::platform
 
 namespace tv::framework {
 
@@ -101,8 +107,19 @@ class ManagerRoot : public FrameworkBehaviour {
     return list;
   }
 
+ protected:
+  // For a scene that is not one of the scene manager's own loads: a frame
+  // later, when no root object of it carries an initialiser, an empty cycle
+  // shuts every manager down and this object goes. Not connected to the
+  // engine's scene-loaded event.
+  void OnSceneLoaded(platform::Scene& scene, platform::SceneLoadMode mode);
+
  private:
   using ManagerMap = platform::OrderedMap<std::type_index, platform::Ref<BaseManager>>;
+
+  platform::StepRoutine CompleteSceneLoadRoutine(int sceneHandle);
+  // The initialiser on the first root object of the scene that has one.
+  static Initialiser* GetInitialiser(const platform::Scene& scene);
   using Creator = BaseManager& (*)(ManagerRoot& root);
   using ActivationEntry = std::pair<platform::Ref<BaseManager>, std::unique_ptr<BaseManager::Activation>>;
 

@@ -1,6 +1,8 @@
 #include "framework/startup/register_types.hpp"
 
 #include "framework/objects/behaviour_setup_handler.hpp"
+#include "framework/debug/register_debug_types.hpp"
+#include "framework/time/register_time_types.hpp"
 #include "framework/device/application_configuration.hpp"
 #include "framework/device/haptic_feedback.hpp"
 #include "framework/objects/disposable.hpp"
@@ -20,6 +22,9 @@
 #include "framework/objects/framework_behaviour.hpp"
 #include "framework/objects/framework_data_object.hpp"
 #include "framework/startup/framework_startup_initialiser.hpp"
+#include "framework/startup/scene_initialiser.hpp"
+#include "framework/assets/register_asset_types.hpp"
+#include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
 #include "framework/io/paths/project_paths.hpp"
@@ -37,6 +42,8 @@
 #include "framework/managers/manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "framework/services/base_notification_object.hpp"
+#include "framework/state/register_state_types.hpp"
+#include "framework/controllers/register_controller_types.hpp"
 #include "framework/notifications/notification.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/objects/object_wrapper.hpp"
@@ -152,9 +159,14 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<Base64String>();
   r.Add<SaveGameManager>();
 
+  // Scenes and assets.
+  RegisterSceneTypes(r);
+  RegisterAssetTypes(r);
+
   // The initialiser and the manager root.
   r.Add<ManagerRoot>();
   r.Add<Initialiser>();
+  r.Add<SceneInitialiser>();
   r.Add<StartupSaveGameManager>();
   r.Add<FrameworkStartupInitialiser>();
 
@@ -163,6 +175,10 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Add<LogError>();
 
   RegisterMathsTypes(r);
+  RegisterTimeTypes(r);
+  RegisterStateTypes(r);
+  RegisterControllerTypes(r);
+  RegisterDebugTypes(r);
   RegisterFileTypes(r);
   RegisterCacheTypes(r);
 }

@@ -35,7 +35,7 @@ class CacheDownloadTest : public FilesTest {
     server.Route("/hang.mp4", LoopbackRoute::Stall());
   }
 
-  bool Until(const std::function<bool()>& done) { return platform::testing::StepUntil(*engine, done); }
+  bool Until(const std::function<bool()>& done) { return platform::testing::StepUntil(engine(), done); }
 
   CacheManager* cache = nullptr;
 };
@@ -44,7 +44,7 @@ TEST_F(CacheDownloadTest, OnlyAWholeVideoTakesItsFinalNameAndAFailedOneLeavesIts
   LoopbackServer server(LoopbackServer::Scheme::Https);
   AddRoutes(server);
   server.Start();
-  WebRequest::Transport(*engine).SetTrustedCertificatesForTesting(server.CertificatePem());
+  WebRequest::Transport(engine()).SetTrustedCertificatesForTesting(server.CertificatePem());
   for (const char* path : {"/whole.mp4", "/cut.mp4", "/broken.mp4", "/missing.mp4", "/hang.mp4"}) {
     const CacheUrl video(server.Url(path), "Promo", "Clip");
     ASSERT_TRUE(video.ClearIncomplete());

@@ -156,7 +156,7 @@ TEST_F(CacheManagerTest, FileNamesAreTheDigestOfTheAsciiAddressWithASafeExtensio
 TEST_F(CacheManagerTest, ShippedTextAssetsAreCopiedOnceAndNeverOverwritten) {
   auto files = std::make_shared<platform::MemorySource>("shipped");
   files->Add("CacheAssets/Welcome.txt", "hello").Add("CacheAssets/Rules.json", "{}").Add("Other/Skip.txt", "no");
-  engine->GetResources().AddSource(files);
+  engine().GetResources().AddSource(files);
   cache->ExtractAssets("Shipped", "CacheAssets");
   Frame();
   EXPECT_THAT(scratch.Files(), ElementsAre("Data/Shipped/Rules", "Data/Shipped/Welcome"));

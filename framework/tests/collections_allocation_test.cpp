@@ -4,26 +4,15 @@
 
 #include <cstddef>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/collections/deferred_dictionary.hpp"
 #include "framework/collections/deferred_hash_set.hpp"
 #include "framework/collections/deferred_list.hpp"
-
-namespace {
-
-// Allocations made while it lives (the program's operator new counts them).
-class AllocationCount {
- public:
-  std::size_t value() const { return tv::bench::AllocationCount() - start_; }
-
- private:
-  std::size_t start_ = tv::bench::AllocationCount();
-};
-
-}  // namespace
+#include "platform/testing/allocation_scope.hpp"
 
 namespace tv::framework {
 namespace {
+
+using platform::testing::AllocationScope;
 
 constexpr int kItems = 10000;
 
@@ -39,19 +28,19 @@ TEST(DeferredAllocationTest, AnUnchangedSetWalkAllocatesNothingOnceWarm) {
   DeferredHashSet<int> set;
   for (int i = 0; i < kItems; ++i) set.Add(i);
   const long long expected = SumOfWalk(set);  // warms the snapshot buffer
-  AllocationCount count;
+  AllocationScope count;
   EXPECT_EQ(SumOfWalk(set), expected);
   EXPECT_EQ(SumOfWalk(set), expected);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(count.count(), 0u);
 }
 
 TEST(DeferredAllocationTest, AnUnchangedListWalkAllocatesNothingOnceWarm) {
   DeferredList<int> list;
   for (int i = 0; i < kItems; ++i) list.Add(i);
   const long long expected = SumOfWalk(list);
-  AllocationCount count;
+  AllocationScope count;
   EXPECT_EQ(SumOfWalk(list), expected);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(count.count(), 0u);
 }
 
 TEST(DeferredAllocationTest, AnUnchangedDictionaryViewWalkAllocatesNothingOnceWarm) {
@@ -59,10 +48,10 @@ TEST(DeferredAllocationTest, AnUnchangedDictionaryViewWalkAllocatesNothingOnceWa
   for (int i = 0; i < kItems; ++i) dictionary.Add(i, 2 * i);
   const long long keys = SumOfWalk(dictionary.Keys());
   const long long values = SumOfWalk(dictionary.Values());
-  AllocationCount count;
+  AllocationScope count;
   EXPECT_EQ(SumOfWalk(dictionary.Keys()), keys);
   EXPECT_EQ(SumOfWalk(dictionary.Values()), values);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(count.count(), 0u);
 }
 
 TEST(DeferredAllocationTest, ANestedWalkOwnsItsSnapshotAndTheOuterBufferStaysWarm) {
@@ -71,19 +60,19 @@ TEST(DeferredAllocationTest, ANestedWalkOwnsItsSnapshotAndTheOuterBufferStaysWar
   SumOfWalk(set);
   std::size_t nestedAllocations = 0;
   {
-    AllocationCount count;
+    AllocationScope count;
     for (int item : set.GetEnumerator()) {
       if (item != 0) continue;
       EXPECT_TRUE(set.snapshotBufferLent());
       SumOfWalk(set);
-      nestedAllocations = count.value();
+      nestedAllocations = count.count();
     }
   }
   EXPECT_GT(nestedAllocations, 0u);
   EXPECT_FALSE(set.snapshotBufferLent());
-  AllocationCount count;
+  AllocationScope count;
   SumOfWalk(set);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(count.count(), 0u);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ class DebugLoggingConfigurationTest : public LoggingTest {
 };
 
 TEST_F(DebugLoggingConfigurationTest, ListsSwitchCategoriesWithoutTouchingFiles) {
+  ExpectError("Tarvolin.Tests.RoadTile: passes");
   config_->logEnabledCategoryList = {kKnown};
   config_->warningDisabledCategoryList = {"Tarvolin.Tests.RoadTile"};
   config_->errorDisabledCategoryList = {"Tarvolin.AsynchronousOperation"};
@@ -59,17 +60,20 @@ TEST_F(DebugLoggingConfigurationTest, ListsSwitchCategoriesWithoutTouchingFiles)
   EXPECT_EQ(config_->logFilePath(), "");
   EXPECT_TRUE(PlainLogPasses(kKnown));
   EXPECT_FALSE(PlainLogPasses(kUnknown)) << "uncategorised plain messages are stopped";
-  log().Clear();
+  Log().Clear();
   Logger::Get().Log(LogType::Warning, "Tarvolin.Tests.RoadTile", "stopped");
   Logger::Get().Log(LogType::Error, "Tarvolin.Tests.RoadTile", "passes");
   Logger::Get().Log(LogType::Error, "Tarvolin.AsynchronousOperation", "stopped");
   Logger::Get().Log(LogType::Warning, "Tarvolin.AsynchronousOperation", "passes");
   Logger::Get().Log(LogType::Warning, kUnknown, "passes");
-  EXPECT_THAT(log().Texts(), ElementsAre("Tarvolin.Tests.RoadTile: passes", "Tarvolin.AsynchronousOperation: passes",
+  EXPECT_THAT(Log().Texts(), ElementsAre("Tarvolin.Tests.RoadTile: passes", "Tarvolin.AsynchronousOperation: passes",
                                          "Nobody.Declares.This: passes"));
 }
 
 TEST_F(DebugLoggingConfigurationTest, FileGetsEveryLineThatPassesInOrder) {
+  ExpectError("no tag");
+  ExpectError("Nobody.Declares.This of 4");
+  ExpectException("winch jammed");
   fs::create_directories(folder());
   WriteFile(file(), "last run\n");
   WriteFile(previous(), "the run before\n");
@@ -79,7 +83,7 @@ TEST_F(DebugLoggingConfigurationTest, FileGetsEveryLineThatPassesInOrder) {
   EXPECT_EQ(config_->logFilePath(), file().string());
   EXPECT_EQ(ReadFile(previous()), "last run\n");
   EXPECT_FALSE(fs::exists(file()));  // made by the first line
-  log().Clear();
+  Log().Clear();
   Logger::Get().Log(LogType::Warning, kKnown, "rope is slack");
   Logger::Get().Log(LogType::Log, kKnown, "filtered out");
   Logger::Get().Log(LogType::Error, "no tag");
@@ -92,11 +96,12 @@ TEST_F(DebugLoggingConfigurationTest, FileGetsEveryLineThatPassesInOrder) {
             "Assert: Nobody.Declares.This of 4\n"
             "Exception: winch jammed\n");
   // The file is a copy: the engine's log still gets everything that passed.
-  EXPECT_EQ(log().Count(), 5u);
-  EXPECT_EQ(config_->defaultLogHandler().get(), &log());
+  EXPECT_EQ(Log().Count(), 5u);
+  EXPECT_EQ(config_->defaultLogHandler().get(), &Log());
 }
 
 TEST_F(DebugLoggingConfigurationTest, FirstActivationWithoutEarlierFiles) {
+  ExpectError("Tarvolin.Tests.ScoreKeeper: first");
   config_->set_logToFile(true);
   config_->Activate(persistent_);
   EXPECT_TRUE(fs::is_directory(folder()));
@@ -106,6 +111,7 @@ TEST_F(DebugLoggingConfigurationTest, FirstActivationWithoutEarlierFiles) {
 }
 
 TEST_F(DebugLoggingConfigurationTest, SecondActivationRotatesNothing) {
+  ExpectError("Tarvolin.Tests.ScoreKeeper: kept");
   config_->set_logToFile(true);
   config_->Activate(persistent_);
   Logger::Get().Log(LogType::Error, kKnown, "kept");

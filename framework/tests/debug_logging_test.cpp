@@ -43,7 +43,7 @@ TEST_F(DebugLoggingTest, CategoriesComeFromMarkedFieldsAndLogSourceClasses) {
   // Reported under the module's own category while gathering (before the filter
   // is in place, and again on this second gathering).
   std::vector<std::string> errors;
-  for (const auto& e : log().Entries())
+  for (const auto& e : Log().Entries())
     if (e.type == LogType::Error) errors.push_back(e.text);
   EXPECT_THAT(errors, ElementsAre("Tarvolin.DebugLogging: Cannot use <Uncategorised> as a category name",
                                   "Tarvolin.DebugLogging: Cannot use Tarvolin.DebugLogging as a category name",
@@ -54,11 +54,11 @@ TEST_F(DebugLoggingTest, CategoriesComeFromMarkedFieldsAndLogSourceClasses) {
 TEST_F(DebugLoggingTest, InstallationOrderShowsInTheLog) {
   const auto handler = DebugLogging::RegisterHandler();
   EXPECT_EQ(Logger::Get().GetHandler(), handler);
-  EXPECT_EQ(handler->defaultHandler().get(), &log());
+  EXPECT_EQ(handler->defaultHandler().get(), &Log());
   EXPECT_EQ(DebugLogging::RegisterHandler(), handler);  // once installed, kept
 
   // Logged while the module's category still passed everything...
-  const auto entries = log().Entries();
+  const auto entries = Log().Entries();
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.back().type, LogType::Log);
   EXPECT_EQ(entries.back().format, "{0}: {1}");
@@ -97,6 +97,11 @@ TEST_F(DebugLoggingTest, EveryOperationInstallsTheFilterFirst) {
 
 // Rows: how the category is given; columns: Error, Assert, Warning, Log, Exception.
 TEST_F(DebugLoggingTest, FilterTableAfterInstallation) {
+  // Every row is logged at every level; the ones that pass are the table's subject.
+  for (const char* text : {": m", "m: {1}", "Tarvolin.Tests.ScoreKeeper: 3"}) {
+    ExpectError(text);
+    ExpectException(text);
+  }
   DebugLogging::RegisterHandler();
   struct Row {
     const char* name;
@@ -117,14 +122,14 @@ TEST_F(DebugLoggingTest, FilterTableAfterInstallation) {
   };
   for (const Row& row : rows) {
     for (std::size_t t = 0; t < kTypes.size(); ++t) {
-      log().Clear();
+      Log().Clear();
       Logger::Get().LogFormat(kTypes[t], nullptr, "{0}: {1}", row.args);
-      EXPECT_EQ(log().Count(), row.passes[t] ? 1u : 0u) << row.name << ", type " << static_cast<int>(kTypes[t]);
+      EXPECT_EQ(Log().Count(), row.passes[t] ? 1u : 0u) << row.name << ", type " << static_cast<int>(kTypes[t]);
     }
   }
-  log().Clear();
+  Log().Clear();
   Logger::Get().LogFormat(static_cast<LogType>(7), nullptr, "{0}", std::array<std::string, 1>{"m"});
-  EXPECT_EQ(log().Count(), 0u) << "a type outside the five passes nothing";
+  EXPECT_EQ(Log().Count(), 0u) << "a type outside the five passes nothing";
 }
 
 TEST_F(DebugLoggingTest, PassingCallsAreHandedOnUnchanged) {
@@ -132,10 +137,10 @@ TEST_F(DebugLoggingTest, PassingCallsAreHandedOnUnchanged) {
   struct Context : platform::LogContext {
     std::string ToString() const override { return "Burden"; }
   } context;
-  log().Clear();
+  Log().Clear();
   Logger::Get().Log(LogType::Warning, kKnown, "rope is slack", &context);
   Logger::Get().Log(LogType::Log, "tap faster");
-  const auto entries = log().Entries();
+  const auto entries = Log().Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].type, LogType::Warning);
   EXPECT_EQ(entries[0].format, "{0}: {1}");
@@ -147,14 +152,15 @@ TEST_F(DebugLoggingTest, PassingCallsAreHandedOnUnchanged) {
 }
 
 TEST_F(DebugLoggingTest, ExceptionsAlwaysPass) {
+  ExpectException("winch jammed");
   DebugLogging::EnableCategory("<Uncategorised>", LogType::Exception, false);
   for (LogType t : kTypes) DebugLogging::EnableCategory(kKnown, t, false);
-  log().Clear();
+  Log().Clear();
   Logger::Get().LogException(std::runtime_error("winch jammed"));
   Logger::Get().LogFormat(LogType::Exception, nullptr, "{0}: {1}", std::array<std::string, 2>{kKnown, "as message"});
-  ASSERT_EQ(log().Count(), 1u);
-  EXPECT_TRUE(log().Entries()[0].isException);
-  EXPECT_EQ(log().Entries()[0].exceptionMessage, "winch jammed");
+  ASSERT_EQ(Log().Count(), 1u);
+  EXPECT_TRUE(Log().Entries()[0].isException);
+  EXPECT_EQ(Log().Entries()[0].exceptionMessage, "winch jammed");
 }
 
 TEST_F(DebugLoggingTest, ClearingEveryFlagRemovesTheEntry) {
@@ -225,7 +231,7 @@ TEST_F(DebugLoggingTest, LogCategoryOfTypesAndObjects) {
 TEST_F(DebugLoggingTest, EmbeddedHandlerReceivesWhatPasses) {
   DebugLogging::RegisterHandler();
   auto inner = std::make_shared<platform::LogCapture>();
-  EXPECT_EQ(DebugLogging::EmbedHandler(inner).get(), &log());
+  EXPECT_EQ(DebugLogging::EmbedHandler(inner).get(), &Log());
   Logger::Get().Log(LogType::Log, kKnown, "stopped");
   Logger::Get().Log(LogType::Error, kKnown, "passed");
   EXPECT_THAT(inner->Texts(), ElementsAre("Tarvolin.Tests.ScoreKeeper: passed"));
@@ -248,7 +254,7 @@ TEST_F(DebugLoggingTest, ThreadsInstallingAtOnceShareOneFilter) {
   for (auto& t : threads) t.join();
   for (const auto& handler : seen) EXPECT_EQ(handler, seen[0]);
   int registered = 0;
-  for (const auto& e : log().Entries()) registered += e.text == "Tarvolin.DebugLogging: Registered handler" ? 1 : 0;
+  for (const auto& e : Log().Entries()) registered += e.text == "Tarvolin.DebugLogging: Registered handler" ? 1 : 0;
   EXPECT_EQ(registered, 1);
 }
 

@@ -173,6 +173,9 @@ TEST(DefaultAsynchronousOperationTest, ConcurrentSubscriptionsAreNotLost) {
 using ErrorLogTest = LoggingTest;
 
 TEST_F(ErrorLogTest, AnUnhandledFailureWritesOneErrorLineUnderTheErrorsCategory) {
+  ExpectError("Tarvolin.FileManager: Cannot read save.json");
+  ExpectError("Tarvolin.Tests.RoadTile: tile missing");
+  ExpectError("Tarvolin.AsynchronousOperation: InvalidOperationException: boom");
   struct Case {
     std::shared_ptr<IError> error;
     std::string line;
@@ -185,10 +188,10 @@ TEST_F(ErrorLogTest, AnUnhandledFailureWritesOneErrorLineUnderTheErrorsCategory)
       {std::make_shared<ExceptionError>(Boom()), "Tarvolin.AsynchronousOperation: InvalidOperationException: boom"},
   };
   for (const Case& c : cases) {
-    log().Clear();
+    Log().Clear();
     DefaultAsynchronousOperation<> operation([] {});
     operation.OnFailed(c.error);
-    const auto entries = log().Entries();
+    const auto entries = Log().Entries();
     ASSERT_EQ(entries.size(), 1u) << c.line;
     EXPECT_EQ(entries[0].type, platform::LogType::Error);
     EXPECT_EQ(entries[0].text, c.line);

@@ -12,8 +12,8 @@
 #include "framework/device/email_helper.hpp"
 #include "framework/device/haptic_feedback.hpp"
 #include "framework/device/time_helper.hpp"
-#include "framework/tests/headless_engine_fixture.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
@@ -26,9 +26,9 @@ using Notification = HapticFeedback::NotificationType;
 Vibration OneShot(std::int64_t ms) { return {Vibration::Kind::OneShot, ms, {}, -1}; }
 Vibration Pattern(std::vector<std::int64_t> steps) { return {Vibration::Kind::Pattern, 0, std::move(steps), -1}; }
 
-class HapticFeedbackTest : public HeadlessEngineTest {
+class HapticFeedbackTest : public platform::testing::EngineFixture {
  protected:
-  const std::vector<Vibration>& Felt() { return device().Vibrator().Vibrations(); }
+  const std::vector<Vibration>& Felt() { return Device().Vibrator().Vibrations(); }
 };
 
 TEST_F(HapticFeedbackTest, EachCallIsOneVibrationOfItsLength) {
@@ -84,7 +84,7 @@ TEST_F(HapticFeedbackTest, EveryEngineStartsWithTheSwitchOnAndItsOwnVibrator) {
   EXPECT_EQ(Felt(), std::vector<Vibration>{OneShot(10)});
 }
 
-class DeviceHelperTest : public HeadlessEngineTest {
+class DeviceHelperTest : public platform::testing::EngineFixture {
  protected:
   void UseScreen(int width, int height, float dpi) {
     platform::DeviceConfig config;
@@ -143,9 +143,9 @@ TEST_F(DeviceHelperTest, DataListsTheDeviceFactsInOrder) {
   EXPECT_EQ(data.at("ScreenSafeHeight").As<float>(), 1824.0f);
 }
 
-class EmailHelperTest : public HeadlessEngineTest {
+class EmailHelperTest : public platform::testing::EngineFixture {
  protected:
-  const std::vector<std::string>& Opened() { return device().Application().OpenedUrls(); }
+  const std::vector<std::string>& Opened() { return Device().Application().OpenedUrls(); }
 };
 
 TEST_F(EmailHelperTest, AddressesAreTrimmedOfBlanksAndChecked) {
@@ -192,7 +192,7 @@ TEST_F(EmailHelperTest, AddressesThatWouldAddFieldsToTheLinkAreRefused) {
   EXPECT_TRUE(Opened().empty());
 }
 
-class TimeHelperTest : public HeadlessEngineTest {};
+class TimeHelperTest : public platform::testing::EngineFixture {};
 
 TEST_F(TimeHelperTest, TheUnscaledDeltaIsCappedAtOneFifteenthOfASecond) {
   platform::Time::SetTimeScale(0.5f);  // not scaled either way
@@ -202,10 +202,10 @@ TEST_F(TimeHelperTest, TheUnscaledDeltaIsCappedAtOneFifteenthOfASecond) {
   EXPECT_EQ(TimeHelper::CappedUnscaledDeltaTime(), 0.016f);
 }
 
-class ApplicationHelperTest : public HeadlessEngineTest {
+class ApplicationHelperTest : public platform::testing::EngineFixture {
  protected:
   void AddConfiguration() {
-    files().Add("Configuration/AppConfig.asset.json", R"({"kind": "asset", "type": "ApplicationConfiguration",
+    Files().Add("Configuration/AppConfig.asset.json", R"({"kind": "asset", "type": "ApplicationConfiguration",
       "fields": {"CurrentPlatform": 6, "CurrentPlatformIndex": 1, "CurrentPlatformName": "Amazon",
                  "branch": "release/2.3", "commitHash": "9f3c2e1"}})");
   }
@@ -228,7 +228,7 @@ TEST_F(ApplicationHelperTest, ConfigurationComesFromTheResourceStoreOnceItIsTher
 TEST_F(ApplicationHelperTest, TheCachedConfigurationGoesWithItsEngine) {
   AddConfiguration();
   EXPECT_EQ(ApplicationHelper::CurrentBranch(), "release/2.3");
-  files().Remove("Configuration/AppConfig.asset.json");
+  Files().Remove("Configuration/AppConfig.asset.json");
   Restart({});
   EXPECT_THROW(ApplicationHelper::configuration(), MissingComponentException);
 }

@@ -26,7 +26,7 @@ class FileManagerTest : public FilesTest {
  protected:
   // Runs the workers of the posted file work without reporting yet (the
   // first half of a frame).
-  void RunWorkers() { engine->Workers().RunGated(); }
+  void RunWorkers() { engine().Workers().RunGated(); }
 
   Outcomes outcomes;
 };

@@ -3,16 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework {
@@ -187,6 +190,7 @@ TEST_F(UpdateCollectionTest, ThrowingCallbackEndsThePassButItsChangesStillApply)
 // Through the host: the engine reports the exception with the host, every
 // frame, and the callbacks before the thrower still run.
 TEST_F(UpdateCollectionTest, HostPassThatThrowsIsReportedByTheEngineEveryFrame) {
+  ExpectException("broken callback");
   AsyncExecutionHost& host = Host();
   Probe& before = MakeProbe("before");
   Probe& thrower = MakeProbe("thrower");
@@ -199,7 +203,7 @@ TEST_F(UpdateCollectionTest, HostPassThatThrowsIsReportedByTheEngineEveryFrame) 
   Frames(2);
   EXPECT_THAT(calls_, ElementsAre("before", "thrower", "before", "thrower"));
   EXPECT_THAT(ReportedExceptions(), ElementsAre("broken callback", "broken callback"));
-  for (const auto& entry : logs().Entries()) {
+  for (const auto& entry : Log().Entries()) {
     if (entry.isException) {
       EXPECT_EQ(entry.context, static_cast<const platform::LogContext*>(&host));
     }
@@ -228,10 +232,110 @@ TEST_F(UpdateCollectionTest, AnUnchangedPassAllocatesNothingOnceWarm) {
   for (int i = 0; i < 100; ++i) Register("p" + std::to_string(i));
   calls_.reserve(1000);
   collection_->Update();  // warm: the snapshot buffer gets its capacity
-  const std::size_t before = bench::AllocationCount();
+  const platform::testing::AllocationScope allocations;
   collection_->Update();
   collection_->Update();
-  EXPECT_EQ(bench::AllocationCount() - before, 0u);
+  EXPECT_EQ(allocations.count(), 0u);
+}
+
+// The collection against a plain model of its rules over a long run of
+// registrations and removals, outside passes and from callbacks during them,
+// with enough callbacks that the index grows and holes are squeezed out.
+TEST_F(UpdateCollectionTest, FollowsAPlainModelThroughALongRunOfChanges) {
+  constexpr int kProbes = 300;
+  std::vector<Probe*> probe;
+  for (int i = 0; i < kProbes; ++i) probe.push_back(&MakeProbe(std::to_string(i)));
+
+  // The model: registration order, and during a pass the additions (in order)
+  // and the settled callbacks that left.
+  std::vector<int> settled, added;
+  std::set<int> leaving;
+  bool inPass = false;
+  auto isSettled = [&](int i) { return std::find(settled.begin(), settled.end(), i) != settled.end(); };
+  auto addedAt = [&](int i) { return std::find(added.begin(), added.end(), i); };
+  auto contains = [&](int i) { return isSettled(i) ? leaving.count(i) == 0 : addedAt(i) != added.end(); };
+  auto modelAdd = [&](int i) {
+    if (!inPass) {
+      if (!isSettled(i)) settled.push_back(i);
+    } else if (isSettled(i)) {
+      leaving.erase(i);
+    } else if (addedAt(i) == added.end()) {
+      added.push_back(i);
+    }
+  };
+  auto modelRemove = [&](int i) {
+    if (!inPass) {
+      settled.erase(std::remove(settled.begin(), settled.end(), i), settled.end());
+    } else if (isSettled(i)) {
+      leaving.insert(i);
+    } else if (auto at = addedAt(i); at != added.end()) {
+      added.erase(at);
+    }
+  };
+
+  enum class Act { Nothing, Add, Remove, Finish };
+  struct Script {
+    Act act = Act::Nothing;
+    int target = 0;
+  };
+  std::vector<Script> script(kProbes);
+  for (int i = 0; i < kProbes; ++i) {
+    probe[i]->body = [&, i] {
+      const Script& step = script[i];
+      if (step.act == Act::Add) collection_->AddDelegate(probe[step.target]->Callback());
+      if (step.act == Act::Remove) collection_->RemoveDelegate(probe[step.target]->Callback());
+      return step.act == Act::Finish ? UpdateState::Finished : UpdateState::Updating;
+    };
+  }
+
+  std::mt19937 random(20240611u);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 1500; ++step) {
+    const int choice = pick(10);
+    if (choice < 4) {
+      const int i = pick(kProbes);
+      collection_->AddDelegate(probe[i]->Callback());
+      modelAdd(i);
+    } else if (choice < 7) {
+      const int i = pick(kProbes);
+      collection_->RemoveDelegate(probe[i]->Callback());
+      modelRemove(i);
+    } else {
+      for (Script& each : script) {
+        const int roll = pick(20);
+        each = roll == 0   ? Script{Act::Add, pick(kProbes)}
+               : roll == 1 ? Script{Act::Remove, pick(kProbes)}
+               : roll == 2 ? Script{Act::Finish, 0}
+                           : Script{};
+      }
+      std::vector<std::string> expected;
+      inPass = true;
+      for (int i : std::vector<int>(settled)) {
+        if (!contains(i)) continue;
+        expected.push_back(std::to_string(i));
+        const Script& each = script[i];
+        if (each.act == Act::Add) modelAdd(each.target);
+        if (each.act == Act::Remove) modelRemove(each.target);
+        if (each.act == Act::Finish) modelRemove(i);
+      }
+      inPass = false;
+      settled.erase(std::remove_if(settled.begin(), settled.end(), [&](int i) { return leaving.count(i) != 0; }),
+                    settled.end());
+      settled.insert(settled.end(), added.begin(), added.end());
+      added.clear();
+      leaving.clear();
+      ASSERT_EQ(Pass(), expected) << "pass at step " << step;
+    }
+    ASSERT_EQ(collection_->Count(), static_cast<int>(settled.size())) << "step " << step;
+    if (step % 100 == 0) {
+      UpdateCollection::DelegateView view = UpdateCollection::DebugInfo(*collection_).Delegates();
+      for (int i = 0; i < kProbes; ++i) ASSERT_EQ(view.Contains(probe[i]->Callback()), isSettled(i)) << i;
+    }
+  }
+  for (Script& each : script) each = Script{};
+  std::vector<std::string> order;
+  for (int i : settled) order.push_back(std::to_string(i));
+  EXPECT_EQ(Pass(), order);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/testing/allocation_scope.hpp"
 #include "framework/execution/async_executor_collection.hpp"
 #include "framework/execution/coroutine_executor.hpp"
 #include "framework/execution/coroutine_wrapper.hpp"
@@ -212,6 +213,185 @@ TEST_F(ExecutorTest, CancelledFromInsideItsOwnCallbackEndsSafely) {
   EXPECT_TRUE(weak.expired());
 }
 
+// Cancelled and started again from inside its own callback: the registration
+// stays where it was and the callback goes on at every pass.
+TEST_F(ExecutorTest, CancelledAndStartedAgainInsideItsOwnCallbackRunsOn) {
+  int calls = 0;
+  std::shared_ptr<UpdateExecutor> executor;
+  executor = UpdateExecutor::Create(UpdateDelegate(&calls,
+                                                   [&] {
+                                                     if (++calls == 2) {
+                                                       executor->Cancel();
+                                                       collection_.StartExecutor(executor);
+                                                     }
+                                                     return UpdateState::Updating;
+                                                   }),
+                                    UpdateType::PerFrame);
+  collection_.StartExecutor(executor);
+  Frames(4);
+  EXPECT_EQ(calls, 4);
+  EXPECT_TRUE(executor->IsExecuting());
+  EXPECT_TRUE(InSet(*executor));
+  EXPECT_EQ(executor->currentUpdateState(), UpdateState::Updating);
+  EXPECT_EQ(CallbackCount(UpdateType::PerFrame), 1);
+
+  collection_.Reset();
+  EXPECT_FALSE(executor->IsExecuting());
+  EXPECT_EQ(CallbackCount(UpdateType::PerFrame), 0);
+  Frames(1);
+  EXPECT_EQ(calls, 4);
+}
+
+// The callback ends its own executor and answers Finished: the executor keeps
+// the answer, reports only the cancellation, and the pass goes on.
+TEST_F(ExecutorTest, CallbackThatCancelsItsOwnExecutorAndFinishesReportsOnce) {
+  std::vector<std::string> calls;
+  std::shared_ptr<UpdateExecutor> self;
+  self = UpdateExecutor::Create(UpdateDelegate(&self,
+                                               [&] {
+                                                 calls.push_back("self");
+                                                 self->Cancel();
+                                                 return UpdateState::Finished;
+                                               }),
+                                UpdateType::PerFrame);
+  auto after = UpdateExecutor::Create(UpdateDelegate(&calls,
+                                                     [&] {
+                                                       calls.push_back("after");
+                                                       return UpdateState::Updating;
+                                                     }),
+                                      UpdateType::PerFrame);
+  Reports<UpdateExecutor> reports;
+  reports.Attach(*self->callbacks());
+  collection_.StartExecutor(self);
+  collection_.StartExecutor(after);
+  Frames(2);
+  EXPECT_THAT(calls, ElementsAre("self", "after", "after"));
+  EXPECT_EQ(reports.cancelled, 1);
+  EXPECT_EQ(reports.total(), 1);
+  EXPECT_EQ(self->currentUpdateState(), UpdateState::Finished);
+  EXPECT_FALSE(InSet(*self));
+  EXPECT_EQ(CallbackCount(UpdateType::PerFrame), 1);
+}
+
+// A pass started from a callback runs the executors through their own pass
+// handlers: the one started just before it first, and one that finishes in
+// there completes once and is skipped by the outer pass.
+TEST_F(ExecutorTest, NestedPassRunsExecutorsOnceEachAndTheOuterPassSkipsThoseThatEnded) {
+  std::vector<std::string> calls;
+  bool nested = false;
+  UpdateCollection* pass = nullptr;
+  std::shared_ptr<UpdateExecutor> late;
+  auto outer = UpdateExecutor::Create(UpdateDelegate(&calls,
+                                                     [&] {
+                                                       calls.push_back("outer");
+                                                       if (!nested) {
+                                                         nested = true;
+                                                         collection_.StartExecutor(late);
+                                                         pass->Update();
+                                                       }
+                                                       return UpdateState::Updating;
+                                                     }),
+                                      UpdateType::PerFrame);
+  auto finisher = UpdateExecutor::Create(UpdateDelegate(&nested,
+                                                        [&] {
+                                                          calls.push_back("finisher");
+                                                          return UpdateState::Finished;
+                                                        }),
+                                         UpdateType::PerFrame);
+  late = UpdateExecutor::Create(UpdateDelegate(&late,
+                                               [&] {
+                                                 calls.push_back("late");
+                                                 return UpdateState::Updating;
+                                               }),
+                                UpdateType::PerFrame);
+  Reports<UpdateExecutor> finished;
+  finished.Attach(*finisher->callbacks());
+  collection_.StartExecutor(outer);
+  collection_.StartExecutor(finisher);
+  pass = Host().FindCollection(UpdateType::PerFrame);
+
+  pass->Update();
+  EXPECT_THAT(calls, ElementsAre("outer", "late", "outer", "finisher"));
+  EXPECT_EQ(finished.completed, 1);
+  EXPECT_EQ(finished.total(), 1);
+  EXPECT_FALSE(InSet(*finisher));
+  calls.clear();
+  pass->Update();
+  EXPECT_THAT(calls, ElementsAre("outer", "late"));
+}
+
+// An executor on callbacks nobody subscribed to is forgotten before the
+// handlers subscribed after its start run, at every end, also when started
+// again by this collection or another.
+TEST_F(ExecutorTest, ExecutorStartedAgainIsForgottenAtEachEnd) {
+  auto executor = UpdateExecutor::Create(UpdateDelegate(this, [] { return UpdateState::Updating; }),
+                                         UpdateType::PerFrame);
+  collection_.StartExecutor(executor);
+  std::vector<std::string> seen;
+  executor->callbacks()->onCancel += [&](UpdateExecutor& e) { seen.push_back(InSet(e) ? "in set" : "forgotten"); };
+  EXPECT_TRUE(collection_.CancelExecutor(*executor));
+
+  collection_.StartExecutor(executor);
+  EXPECT_TRUE(InSet(*executor));
+  EXPECT_TRUE(collection_.CancelExecutor(*executor));
+  EXPECT_FALSE(InSet(*executor));
+
+  AsyncExecutorCollection other;
+  other.StartExecutor(executor);
+  EXPECT_EQ(other.executors()->Count(), 1);
+  EXPECT_TRUE(executor->Cancel());
+  EXPECT_EQ(other.executors()->Count(), 0);
+  EXPECT_THAT(seen, ElementsAre("forgotten", "forgotten", "forgotten"));
+  EXPECT_EQ(CallbackCount(UpdateType::PerFrame), 0);
+}
+
+// ---- costs once warm -------------------------------------------------------------
+
+// Counted passes drive the host's collection directly, without the rest of
+// the engine's frame.
+class Counter : public FrameworkDataObject {
+ public:
+  UpdateState OnUpdate() override {
+    ++ticks;
+    return UpdateState::Updating;
+  }
+  int ticks = 0;
+};
+
+TEST_F(ExecutorTest, AnUnchangedPassOverRegisteredObjectsAllocatesNothingOnceWarm) {
+  std::vector<std::shared_ptr<Counter>> objects;
+  for (int i = 0; i < 100; ++i) {
+    objects.push_back(FrameworkDataObject::CreateOwned<Counter>());
+    objects.back()->RegisterForUpdate(UpdateType::PerFrame);
+  }
+  UpdateCollection& pass = *Host().FindCollection(UpdateType::PerFrame);
+  pass.Update();
+  const platform::testing::AllocationScope allocations;
+  pass.Update();
+  pass.Update();
+  EXPECT_EQ(allocations.count(), 0u);
+  for (const auto& object : objects) EXPECT_EQ(object->ticks, 3);
+}
+
+// Each action: the executor's engine control block and its entry in the set
+// of running executors. Executor and callbacks come from their pools.
+TEST_F(ExecutorTest, DeferredActionsCostAtMostTwoAllocationsEachOnceWarm) {
+  constexpr int kActions = 200;
+  int runs = 0;
+  auto deferAndRun = [&] {
+    for (int i = 0; i < kActions; ++i) collection_.DeferExecution([&runs] { ++runs; }, UpdateType::PerFrame);
+    Host().FindCollection(UpdateType::PerFrame)->Update();
+  };
+  deferAndRun();  // warm: pools, slots, index and set take their size
+  const platform::testing::AllocationScope allocations;
+  deferAndRun();
+  const std::size_t allocations = allocations.count();
+  EXPECT_EQ(runs, 2 * kActions);
+  EXPECT_LE(allocations, 2u * kActions);
+  EXPECT_EQ(collection_.executors()->Count(), 0);
+  EXPECT_EQ(CallbackCount(UpdateType::PerFrame), 0);
+}
+
 // ---- step routines ---------------------------------------------------------------
 
 StepRoutine YieldNothingTwice(int* steps) {
@@ -330,6 +510,8 @@ TEST_F(ExecutorTest, RoutineEndingInItsFirstStepCompletesOnceAndIsNotRecorded) {
 }
 
 TEST_F(ExecutorTest, FailedStartIsReportedOnceThroughTheExceptionCallbacks) {
+  // The refused start is also the engine's own routine error.
+  ExpectError("The routine could not be started because the object 'AsyncExecutionHost' is inactive.");
   auto failing = CoroutineExecutor::Create(FailsAtOnce());
   Reports<CoroutineExecutor> reports;
   reports.Attach(*failing->callbacks());
@@ -361,6 +543,7 @@ TEST_F(ExecutorTest, FailedStartIsReportedOnceThroughTheExceptionCallbacks) {
 // After its start, a routine's exceptions are the engine's to report; the
 // executor still runs until it is cancelled.
 TEST_F(ExecutorTest, LaterRoutineExceptionIsReportedByTheEngine) {
+  ExpectException("later step failed");
   auto executor = CoroutineExecutor::Create(FailsLater());
   Reports<CoroutineExecutor> reports;
   reports.Attach(*executor->callbacks());

@@ -51,6 +51,7 @@ TEST_F(HostTest, RootAndHostAreMadeOnFirstNeedAndKeptAcrossSceneLoads) {
 }
 
 TEST_F(HostTest, OnlyOneRootCanExist) {
+  ExpectException("You can only ever instantiate one TarvolinRoot.");
   TarvolinRoot& first = HierarchyHelper::tarvolinRoot();
   TarvolinRoot* second = &Add<TarvolinRoot>("Another root");
   EXPECT_THAT(ReportedExceptions(), ElementsAre("You can only ever instantiate one TarvolinRoot."));

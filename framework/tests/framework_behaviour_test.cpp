@@ -17,6 +17,7 @@
 #include "platform/core/reflect/type_of.hpp"
 #include "platform/engine/time.hpp"
 #include "platform/testing/expect_throw.hpp"
+#include "platform/testing/scoped_override.hpp"
 
 namespace tv::framework {
 namespace {
@@ -186,6 +187,7 @@ TEST_F(FrameworkBehaviourTest, UnregisterWhileQuittingIsIgnoredEvenWithoutAWrapp
 }
 
 TEST_F(FrameworkBehaviourTest, BaseHookRefusesToRunAndTheRegistrationStays) {
+  ExpectException("Don't call down to this base method - it's not necessary.");
   Plain& plain = Add<Plain>();
   plain.RegisterForUpdate(UpdateType::PerFrame);
   Frames(2);
@@ -301,9 +303,8 @@ TEST(BehaviourSetupHandlerTest, SetUpExactlyOnce) {
 
   handler.UnregisterSetup();
   EXPECT_EQ(handler.type(), nullptr);
-  BehaviourSetupHandler::enableValidation = false;
+  const platform::testing::ScopedOverride noValidation(BehaviourSetupHandler::enableValidation, false);
   handler.Validate("Panel");
-  BehaviourSetupHandler::enableValidation = true;
 }
 
 }  // namespace

@@ -11,10 +11,8 @@
 #include "framework/execution/coroutine_executor.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/logging/debug_log_type.hpp"
-#include "framework/startup/register_types.hpp"
 #include "framework/tests/frame_loop_fixture.hpp"
 #include "platform/core/reflect/reflect.hpp"
-#include "platform/engine/register_types.hpp"
 
 namespace tv::framework {
 namespace {
@@ -22,17 +20,7 @@ namespace {
 using platform::TypeInfo;
 using platform::TypeOf;
 
-class FrameworkTypesTest : public testing::FrameLoopTest {
- protected:
-  static bool Register() {
-    auto& r = platform::TypeRegistry::Instance();
-    r.ResetForTests();
-    platform::engine::RegisterTypes(r);
-    RegisterTypes(r);
-    return true;
-  }
-  bool registered_ = Register();
-};
+using FrameworkTypesTest = testing::FrameLoopTest;
 
 TEST_F(FrameworkTypesTest, FrameworkBasesTakeTheEngineBasesAndTheLogMarker) {
   const TypeInfo& behaviour = TypeOf<FrameworkBehaviour>();

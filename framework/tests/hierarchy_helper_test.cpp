@@ -32,7 +32,7 @@ void ExpectNear(Vector3 actual, Vector3 expected) {
 }
 
 TEST_F(HierarchyHelperTest, SceneObjectsGoUnderTheActiveScenesGameObjects) {
-  platform::Scene& first = engine->ActiveScene();
+  platform::Scene& first = engine().ActiveScene();
   // An authored "Game Objects" elsewhere is reused, and the world pose kept.
   platform::SceneObject::Create("Other");
   platform::SceneObject& authored = *platform::SceneObject::Create("Game Objects");
@@ -45,8 +45,8 @@ TEST_F(HierarchyHelperTest, SceneObjectsGoUnderTheActiveScenesGameObjects) {
   EXPECT_EQ(first.rootCount(), 2u);
 
   // Another active scene gets its own, made on first need.
-  platform::Scene& second = engine->CreateScene("Second");
-  engine->SetActiveScene(second);
+  platform::Scene& second = engine().CreateScene("Second");
+  engine().SetActiveScene(second);
   platform::SceneObject& c = HierarchyHelper::CreateSceneObject("C");
   ASSERT_EQ(second.rootCount(), 1u);
   EXPECT_EQ(second.GetRoot(0)->name(), "Game Objects");

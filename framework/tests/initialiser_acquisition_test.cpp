@@ -143,7 +143,7 @@ TEST_F(AcquisitionTest, ADroppedManagerIsShutDownDisabledAndRefusedBeforeItsObje
   // The cycle runs in the start flush; the per-frame hooks come after it and
   // before the end-of-frame destroy.
   bool checked = false;
-  engine->AddPhaseHook(platform::Phase::PerFrame, [&] {
+  engine().AddPhaseHook(platform::Phase::PerFrame, [&] {
     if (checked) return;
     checked = true;
     Beta* live = beta.GetIfAlive();

@@ -8,6 +8,7 @@ namespace {
 using InitialisationFailureTest = InitialiserTest;
 
 TEST_F(InitialisationFailureTest, AnErrorInOnInitialiseIsReportedWithTheMarkerAndRaisedAgain) {
+  ExpectException("no tables");
   JournalManager::Hooks()["Beta"].onInitialise = [](JournalManager&) {
     throw InvalidOperationException("no tables");
   };
@@ -31,6 +32,7 @@ TEST_F(InitialisationFailureTest, AnErrorInOnInitialiseIsReportedWithTheMarkerAn
 }
 
 TEST_F(InitialisationFailureTest, AnErrorInOnActivateStopsTheRestOfTheCycle) {
+  ExpectException("no device");
   StartScene("First", [](JournalInitialiser& self) { self.AcquireManager<Beta>(); });
   JournalManager::Hooks()["Gamma"].onActivate = [](JournalManager&) { throw NotSupportedException("no device"); };
   JournalInitialiser& second = AddScene("Second", [](JournalInitialiser& self) {
@@ -55,6 +57,8 @@ TEST_F(InitialisationFailureTest, AnErrorInOnActivateStopsTheRestOfTheCycle) {
 }
 
 TEST_F(InitialisationFailureTest, TheNextCycleTouchingAManagerOfTheFailedCycleFails) {
+  ExpectException("no device");
+  ExpectException("Manager is already being activated");
   JournalManager::Hooks()["Alpha"].onActivate = [](JournalManager&) { throw NotSupportedException("no device"); };
   StartScene("First", [](JournalInitialiser& self) { self.AcquireManager<Alpha>(); });
   ASSERT_THAT(ReportedExceptions(), ElementsAre("no device"));

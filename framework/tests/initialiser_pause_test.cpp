@@ -25,9 +25,9 @@ TEST_F(InitialiserPauseTest, OnlyTheActivatedInitialiserHearsPausesWhileManagers
   (void)first;
   (void)second;
   TakeJournal();
-  engine->SetPaused(true);
-  engine->SetPaused(true);
-  engine->SetPaused(false);
+  engine().SetPaused(true);
+  engine().SetPaused(true);
+  engine().SetPaused(false);
   EXPECT_THAT(TakeJournal(), ElementsAre("Second.OnPause(true)", "Beta.OnPause(true)", "Second.OnPause(false)",
                                        "Beta.OnPause(false)"));
 }
@@ -45,14 +45,13 @@ TEST_F(InitialiserPauseTest, QuittingPausesEveryInitialiserNotPausedAlready) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine.reset();
-    engine = std::make_unique<platform::Engine>();
+    Restart();
     StartScene("First", [](JournalInitialiser& self) { self.AcquireManager<Beta>(); });
     JournalInitialiser& second = StartScene("Second", [](JournalInitialiser& self) { self.AcquireManager<Beta>(); });
     ASSERT_TRUE(second.activated());
-    if (c.pausedFirst) engine->SetPaused(true);
+    if (c.pausedFirst) engine().SetPaused(true);
     TakeJournal();
-    engine->Quit();
+    engine().Quit();
     // The deactivated first initialiser is paused by the quit all the same.
     std::vector<std::string> pauses;
     for (const std::string& call : TakeJournal())

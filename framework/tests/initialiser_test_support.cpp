@@ -89,18 +89,13 @@ void JournalInitialiser::OnInitialisationException(std::exception_ptr exception,
 
 InitialiserTest::InitialiserTest() {
   platform::TypeRegistry::Instance().Add<Gamma>();
-  JournalManager::Hooks().clear();
-}
-
-InitialiserTest::~InitialiserTest() {
-  engine.reset();
-  JournalManager::Hooks().clear();
+  Override(JournalManager::Hooks(), {});
 }
 
 JournalInitialiser& InitialiserTest::AddScene(const std::string& sceneName,
                                               std::function<void(JournalInitialiser&)> acquire) {
-  platform::Scene& scene = engine->CreateScene(sceneName);
-  engine->SetActiveScene(scene);
+  platform::Scene& scene = engine().CreateScene(sceneName);
+  engine().SetActiveScene(scene);
   auto& initialiser = *platform::SceneObject::CreateIn(scene, "Initialiser")->AddComponent<JournalInitialiser>();
   initialiser.label = sceneName;
   initialiser.acquire = std::move(acquire);
@@ -113,13 +108,6 @@ std::vector<std::string> MappedTestManagers() {
     for (BaseManager* manager : root->MappedManagers())
       if (IsTestManager(*manager)) names.push_back(manager->TypeName());
   return names;
-}
-
-std::vector<std::string> InitialiserTest::ReportedExceptions() const {
-  std::vector<std::string> messages;
-  for (const auto& entry : log->Entries())
-    if (entry.isException) messages.push_back(entry.exceptionMessage);
-  return messages;
 }
 
 }  // namespace tv::framework::testing

@@ -91,11 +91,12 @@ class JournalInitialiser : public Initialiser {
   void OnInitialisationException(std::exception_ptr exception, const std::string& marker) override;
 };
 
-// The hook calls go to the managers' journal (Journal, TakeJournal).
+// The hook calls go to the managers' journal (Journal, TakeJournal); the
+// managers' per-type behaviour (JournalManager::Hooks) starts empty and is put
+// back at the end.
 class InitialiserTest : public ManagerTest {
  protected:
   InitialiserTest();
-  ~InitialiserTest() override;
 
   // A new active scene whose root "Initialiser" carries a JournalInitialiser;
   // its cycle runs in the next frame.
@@ -106,9 +107,6 @@ class InitialiserTest : public ManagerTest {
     Frame();
     return initialiser;
   }
-
-  // Messages of the exceptions the engine reported.
-  std::vector<std::string> ReportedExceptions() const;
 };
 
 }  // namespace tv::framework::testing

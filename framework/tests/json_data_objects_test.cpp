@@ -4,11 +4,8 @@
 #include <string>
 
 #include "framework/json/json_helper.hpp"
-#include "framework/startup/register_types.hpp"
-#include "platform/core/log_capture.hpp"
 #include "platform/engine/data_object.hpp"
-#include "platform/engine/engine.hpp"
-#include "platform/engine/register_types.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework {
 namespace {
@@ -25,29 +22,20 @@ TV_TYPE(Settings, platform::DataObject, "Tarvolin.Tests")
   TV_FIELD(volume)
 TV_TYPE_END
 
-class JsonDataObjects : public ::testing::Test {
+class JsonDataObjects : public platform::testing::EngineFixture {
  protected:
-  JsonDataObjects() {
-    auto& r = platform::TypeRegistry::Instance();
-    r.ResetForTests();
-    platform::engine::RegisterTypes(r);
-    RegisterTypes(r);
-    r.Add<Settings>();
-  }
-
-  platform::ScopedLogCapture log;
-  platform::Engine engine;
+  JsonDataObjects() { platform::TypeRegistry::Instance().Add<Settings>(); }
 };
 
 TEST_F(JsonDataObjects, AreMadeByTheEngineAndKeepTheirOwnNameWithTheDataObjectResolver) {
   using Resolver = JsonHelper::DataObjectContractResolver;
   const auto kAuto = JsonTypeHandling::Auto;
-  const std::size_t heap = engine.HeapCount();
+  const std::size_t heap = engine().HeapCount();
 
   auto settings = JsonHelper::DeserialiseObject<std::shared_ptr<Settings>, Resolver>(
       R"({"name":"Renamed","volume":7})", false, kAuto);
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(engine.HeapCount(), heap + 1);  // made in the engine's heap, enabled
+  EXPECT_EQ(engine().HeapCount(), heap + 1);  // made in the engine's heap, enabled
   EXPECT_TRUE(settings->IsEnabled());
   EXPECT_EQ(settings->volume, 7);
   EXPECT_NE(settings->name(), "Renamed");

@@ -11,10 +11,8 @@ namespace {
 
 constexpr auto kAuto = JsonTypeHandling::Auto;
 
-class JsonMalformed : public ::testing::Test {
+class JsonMalformed : public JsonTest {
  protected:
-  JsonMalformed() { RegisterTypes(); }
-
   template <class T>
   static T Read(std::string_view json) {
     return JsonHelper::DeserialiseObject<T>(json, false, kAuto);

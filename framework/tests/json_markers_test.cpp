@@ -10,10 +10,8 @@ namespace {
 constexpr auto kOff = JsonTypeHandling::Off;
 constexpr auto kAuto = JsonTypeHandling::Auto;
 
-class JsonMarkers : public ::testing::Test {
+class JsonMarkers : public JsonTest {
  protected:
-  JsonMarkers() { RegisterTypes(); }
-
   template <class T>
   static std::string Write(const T& value, bool includePrivate = false) {
     return JsonHelper::SerialiseObject(value, includePrivate, kAuto, false);

@@ -1,7 +1,5 @@
 #include "framework/tests/json_test_types.hpp"
 
-#include "framework/startup/register_types.hpp"
-
 namespace tv::framework::json_test {
 
 namespace {
@@ -89,10 +87,8 @@ TV_TYPE(Shapes, void, "Tarvolin.Tests")
   TV_FIELD(flag)
 TV_TYPE_END
 
-void RegisterTypes() {
+JsonTest::JsonTest() {
   auto& r = platform::TypeRegistry::Instance();
-  r.ResetForTests();
-  framework::RegisterTypes(r);
   r.AddEnum<Colour>("Tarvolin.Tests");
   r.Add<Members>();
   r.Add<OptInMembers>();

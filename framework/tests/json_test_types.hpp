@@ -1,4 +1,5 @@
-// Types the JSON tests serialise, registered fresh for each test.
+// Types the JSON tests serialise, and the fixture that registers them on each
+// test's fresh registry.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "framework/json/json_helper.hpp"
 #include "platform/core/ordered_map.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::json_test {
 
@@ -139,7 +141,9 @@ class Shapes {
   bool flag = false;
 };
 
-// Resets the registry and registers the platform's, the framework's and these types.
-void RegisterTypes();
+class JsonTest : public platform::testing::EngineFixture {
+ protected:
+  JsonTest();
+};
 
 }  // namespace tv::framework::json_test

@@ -14,12 +14,9 @@ constexpr auto kOn = JsonTypeHandling::On;
 
 constexpr const char* kDictionary = "System.Collections.Generic.Dictionary`2[System.String,System.Object]";
 
-class JsonTypeNames : public ::testing::Test {
+class JsonTypeNames : public JsonTest {
  protected:
-  JsonTypeNames() {
-    RegisterTypes();
-    Secret::made = 0;
-  }
+  JsonTypeNames() { Override(Secret::made, 0); }
 
   static std::shared_ptr<Dog> MakeDog() {
     auto dog = std::make_shared<Dog>();

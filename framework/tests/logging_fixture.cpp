@@ -1,6 +1,5 @@
 #include "framework/tests/logging_fixture.hpp"
 
-#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework::testing {
@@ -25,12 +24,10 @@ TV_TYPE(ClaimsInternal, void, "Tarvolin.Tests")
   TV_LOG_CATEGORY_FIELD(logCategory)
 TV_TYPE_END
 
-namespace {
-
-bool RegisterAll() {
+// The fixture's capture replaces whatever handler an earlier test installed, so
+// every test starts with no filter in place.
+LoggingTest::LoggingTest() {
   auto& r = platform::TypeRegistry::Instance();
-  r.ResetForTests();
-  RegisterTypes(r);
   r.Add<ScoreKeeper>();
   r.Add<OperationLogSource>();
   r.Add<RoadTile>();
@@ -38,14 +35,10 @@ bool RegisterAll() {
   r.Add<ILogService>();
   r.Add<ClaimsUncategorised>();
   r.Add<ClaimsInternal>();
-  return true;
+  // The two misdeclared sources are reported whenever the categories are gathered.
+  ExpectError("Tarvolin.DebugLogging: Cannot use <Uncategorised> as a category name");
+  ExpectError("Tarvolin.DebugLogging: Cannot use Tarvolin.DebugLogging as a category name");
 }
-
-}  // namespace
-
-// The capture replaces whatever handler an earlier test installed, so every
-// test starts with no filter in place.
-LoggingTest::LoggingTest() : registered_(RegisterAll()) {}
 
 bool LoggingTest::PlainLogPasses(platform::LogCapture& capture, const std::string& category) {
   const std::size_t before = capture.Count();

@@ -1,5 +1,5 @@
 // Log sources of every kind the category gathering knows, and a fixture that
-// registers them on a fresh registry and captures what reaches the engine's log.
+// registers them on the engine fixture's fresh registry.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/log_capture.hpp"
 #include "platform/core/reflect/reflectable.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::testing {
 
@@ -58,18 +59,13 @@ class ClaimsInternal {
 inline constexpr const char* kKnown = "Tarvolin.Tests.ScoreKeeper";
 inline constexpr const char* kUnknown = "Nobody.Declares.This";
 
-class LoggingTest : public ::testing::Test {
+class LoggingTest : public platform::testing::EngineFixture {
  protected:
   LoggingTest();
 
-  platform::LogCapture& log() { return *capture_; }
   // A plain message logged under `category` reaches the capture.
   static bool PlainLogPasses(platform::LogCapture& capture, const std::string& category);
-  bool PlainLogPasses(const std::string& category) { return PlainLogPasses(log(), category); }
-
- private:
-  bool registered_;
-  platform::ScopedLogCapture capture_;
+  bool PlainLogPasses(const std::string& category) { return PlainLogPasses(Log(), category); }
 };
 
 }  // namespace tv::framework::testing

@@ -93,9 +93,9 @@ TEST_P(PauseBookkeepingTest, OnPauseIsCalledOnChangesOnly) {
   BaseManager::Activation activation(*manager);
   std::istringstream events(GetParam().events);
   for (std::string event; events >> event;) {
-    if (event == "P") engine->SetPaused(true);
-    if (event == "R") engine->SetPaused(false);
-    if (event == "Q") engine->Quit();
+    if (event == "P") engine().SetPaused(true);
+    if (event == "R") engine().SetPaused(false);
+    if (event == "Q") engine().Quit();
     if (event == "D") activation.DeactivateInitialiser();
     if (event == "A") activation.ActivateInitialiser(false);
   }
@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"D A A", "OnPause(true) OnPause(false)"}, PauseCase{"D P", "OnPause(true)"},
                       PauseCase{"D P R", "OnPause(true) OnPause(false)"}, PauseCase{"Q", "OnPause(true)"},
                       PauseCase{"P Q", "OnPause(true)"}, PauseCase{"D Q", "OnPause(true)"},
-                      PauseCase{"P R Q", "OnPause(true) OnPause(false) OnPause(true)"}));
+                      PauseCase{"P R Q", "OnPause(true) OnPause(false) OnPause(true)"}),
+    // Named by the events ("P_R_Q"), so test names stay the same from run to run.
+    [](const ::testing::TestParamInfo<PauseCase>& info) {
+      std::string name = info.param.events;
+      for (char& c : name) if (c == ' ') c = '_';
+      return name;
+    });
 
 TEST_F(ManagerLifecycleTest, AnActivationBindsOneDriverAtATime) {
   auto* manager = platform::SceneObject::Create("JournalManager")->AddComponent<JournalManager>();
@@ -129,12 +135,12 @@ TEST_F(ManagerLifecycleTest, AnActivationBindsOneDriverAtATime) {
 TEST_F(ManagerLifecycleTest, EpochSecondsTruncatesTheDeviceClock) {
   using namespace std::chrono;
   const auto whole = platform::UtcTime(seconds(1'700'000'000));
-  engine->Clock().SetUtcNow(whole + milliseconds(1900));
+  engine().Clock().SetUtcNow(whole + milliseconds(1900));
   EXPECT_NEAR(BaseManager::RealEpochSeconds(), 1'700'000'001.9, 1e-3);
   EXPECT_EQ(BaseManager::EpochSeconds(), 1'700'000'001);
 
   // 2040-01-01: past the 32-bit range.
-  engine->Clock().SetUtcNow(platform::UtcTime(seconds(2'208'988'800)));
+  engine().Clock().SetUtcNow(platform::UtcTime(seconds(2'208'988'800)));
   EXPECT_EQ(BaseManager::EpochSeconds(), std::numeric_limits<std::int32_t>::max());
 }
 
@@ -158,7 +164,7 @@ TEST_F(ManagerLifecycleTest, TheManagersOwnAssetIsLoadedFromItsLowerCaseTypeName
 
   auto source = std::make_shared<platform::MemorySource>();
   source->Add("ManagerAssets/journalmanager.txt", "settings");
-  engine->GetResources().AddSource(source);
+  engine().GetResources().AddSource(source);
   platform::AssetRef<platform::TextAsset> asset = manager.LoadAsset<platform::TextAsset>();
   ASSERT_TRUE(asset);
   EXPECT_EQ(asset->text(), "settings");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::framework::testing {
@@ -28,14 +27,6 @@ platform::SceneObject& ManagerRootObject() {
   platform::SceneObject* root = platform::SceneObject::Create("ManagerRoot");
   root->KeepAcrossLoads();
   return *root;
-}
-
-bool RegisterAll() {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterTypes(registry);
-  registry.Add<NotificationSignal>();
-  return true;
 }
 
 }  // namespace
@@ -103,20 +94,12 @@ std::vector<BaseManager*> TestInitialiser::MappedManagers() const {
   return managers;
 }
 
-static platform::EngineConfig OneWorker() {
-  platform::EngineConfig config;
-  config.workerThreads = 1;
-  return config;
-}
-
-ManagerTest::ManagerTest() : registered_(RegisterAll()), engine(std::make_unique<platform::Engine>(OneWorker())) {
+ManagerTest::ManagerTest() {
+  platform::TypeRegistry::Instance().Add<NotificationSignal>();
   Journal().clear();
 }
 
-ManagerTest::~ManagerTest() {
-  engine.reset();
-  Journal().clear();
-}
+ManagerTest::~ManagerTest() { Journal().clear(); }
 
 TestInitialiser& ManagerTest::NewInitialiser(const std::string& name) {
   return *platform::SceneObject::Create(name)->AddComponent<TestInitialiser>();

@@ -1,6 +1,6 @@
-// Drives managers the way the manager root does, for tests: a fresh engine and
-// registry per test, and a small initialiser that runs acquisition cycles
-// through BaseManager::Activation in the root's order.
+// Drives managers the way the manager root does, for tests: the engine
+// fixture's fresh engine and registry, and a small initialiser that runs
+// acquisition cycles through BaseManager::Activation in the root's order.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -20,9 +20,9 @@
 #include "framework/managers/base_manager.hpp"
 #include "framework/managers/manager.hpp"
 #include "framework/services/notification_manager.hpp"
-#include "platform/core/log_capture.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::testing {
 
@@ -78,18 +78,13 @@ class TestInitialiser : public platform::Behaviour, public IInitialiser {
   bool inInitialise_ = false;
 };
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public platform::testing::EngineFixture {
  protected:
   ManagerTest();
   ~ManagerTest() override;
 
-  void Frame(double dt = 1.0 / 60) { engine->Step(dt); }
   // A fresh initialiser on a new root object of the active scene.
   TestInitialiser& NewInitialiser(const std::string& name = "Initialiser");
-
-  bool registered_;
-  platform::ScopedLogCapture log;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 using ::testing::ElementsAre;

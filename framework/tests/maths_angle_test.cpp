@@ -2,12 +2,13 @@
 // interpolation without wrapping, trigonometry and text forms.
 #include <gtest/gtest.h>
 
+#include "platform/testing/engine_fixture.hpp"
+
 #include <cmath>
 #include <string>
 
 #include "framework/maths/angle.hpp"
 #include "framework/maths/normal.hpp"
-#include "framework/maths/register_maths_types.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/core/text/culture.hpp"
 
@@ -16,6 +17,9 @@ namespace {
 
 using platform::Vector2;
 using platform::Vector3;
+
+// Boxed values need the registry, which the engine fixture sets up.
+using MathsAngleBoxed = platform::testing::EngineFixture;
 
 TEST(MathsAngle, ConstantsAreTheSinglePrecisionRadianValues) {
   EXPECT_EQ(Angle::degrees90.radians, 1.5707964f);
@@ -115,10 +119,7 @@ TEST(MathsAngle, TextIsDegreesInTheCurrentCultureWithOneDecimal) {
   EXPECT_EQ(Angle::degrees90.ToString(), "90,0\u00B0");
 }
 
-TEST(MathsAngle, EqualityOfBoxedValuesAndHashes) {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterMathsTypes(registry);
+TEST_F(MathsAngleBoxed, EqualityOfBoxedValuesAndHashes) {
   const Angle a = Angle::FromDegrees(30);
   EXPECT_TRUE(a.Equals(platform::Boxed(Angle::FromDegrees(30))));
   EXPECT_FALSE(a.Equals(platform::Boxed(Angle::FromDegrees(31))));

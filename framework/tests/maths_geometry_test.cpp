@@ -2,6 +2,8 @@
 // smaller of two doubles, binary search and the bit field.
 #include <gtest/gtest.h>
 
+#include "platform/testing/engine_fixture.hpp"
+
 #include <cmath>
 #include <forward_list>
 #include <limits>
@@ -14,7 +16,6 @@
 #include "framework/maths/bit_field.hpp"
 #include "framework/maths/mathf_helper.hpp"
 #include "framework/maths/rect_extensions.hpp"
-#include "framework/maths/register_maths_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/testing/expect_throw.hpp"
@@ -29,6 +30,9 @@ using platform::Vector2;
   if (actual == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << actual.ToString() << " vs " << expected.ToString();
 }
+
+// Boxed values need the registry, which the engine fixture sets up.
+using MathsBitFieldBoxed = platform::testing::EngineFixture;
 
 TEST(MathsRect, IntersectionIsAlwaysSetAndTouchingCounts) {
   struct Case {
@@ -188,7 +192,7 @@ TEST(MathsBitField, OutOfRangeUseIsRefusedAndChangesNothing) {
   EXPECT_EQ(field.ToInt(), 32);
 }
 
-TEST(MathsBitField, EqualityCoversTheSizeAndTheBits) {
+TEST_F(MathsBitFieldBoxed, EqualityCoversTheSizeAndTheBits) {
   BitField a(16);
   BitField b(16);
   BitField wider(17);
@@ -206,9 +210,6 @@ TEST(MathsBitField, EqualityCoversTheSizeAndTheBits) {
   copy[0] = true;
   EXPECT_FALSE(a[0]);  // the clone has bytes of its own
 
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterMathsTypes(registry);
   EXPECT_TRUE(a.Equals(platform::Boxed(a.Clone())));
   EXPECT_FALSE(a.Equals(platform::Boxed(wider)));
   EXPECT_FALSE(a.Equals(platform::Boxed(a.ToInt())));

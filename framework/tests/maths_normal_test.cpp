@@ -3,12 +3,13 @@
 // a result a normal.
 #include <gtest/gtest.h>
 
+#include "platform/testing/engine_fixture.hpp"
+
 #include <cmath>
 
 #include "framework/maths/dummy_locator.hpp"
 #include "framework/maths/normal.hpp"
 #include "framework/maths/quaternion_extensions.hpp"
-#include "framework/maths/register_maths_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/testing/expect_throw.hpp"
@@ -23,6 +24,9 @@ using platform::Vector3;
   if (Vector3::Distance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << actual.ToString() << " vs " << expected.ToString();
 }
+
+// Boxed values need the registry, which the engine fixture sets up.
+using MathsNormalBoxed = platform::testing::EngineFixture;
 
 TEST(MathsNormal, AlreadyNormalisedVectorsMustBeWithinATenthOfAPercentSquared) {
   const Normal accepted = Normal::FromNormalisedVector(0, 0, 0.9996f);  // squared about 0.9992
@@ -70,16 +74,13 @@ TEST(MathsNormal, AxisConstantsAreThoseOfTheCheckedConstruction) {
   EXPECT_EQ(Normal::forward.ToVector3().z, 1.0f);
 }
 
-TEST(MathsNormal, EqualityIsTheEnginesVectorEquality) {
+TEST_F(MathsNormalBoxed, EqualityIsTheEnginesVectorEquality) {
   const Normal a = Normal::FromNonNormalisedVector(1, 0, 0);
   Vector3 nudged(1, 0.000001f, 0);
   EXPECT_TRUE(a == Normal(nudged));
   EXPECT_FALSE(a != Normal(nudged));
   EXPECT_TRUE(a != Normal::FromNonNormalisedVector(1, 0.0001f, 0));
 
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterMathsTypes(registry);
   EXPECT_TRUE(a.Equals(platform::Boxed(Normal::right)));
   EXPECT_FALSE(a.Equals(platform::Boxed(Vector3::right)));  // a plain vector is no normal
   EXPECT_EQ(a.GetHashCode(), Normal::right.GetHashCode());

@@ -19,7 +19,7 @@ class ScreenSizeHelperTest : public platform::testing::EngineFixture {
     Config().device.screen_width = width;
     Config().device.screen_height = height;
     Config().device.screen_dpi = dpi;
-    engine();
+    Restart();
   }
 };
 

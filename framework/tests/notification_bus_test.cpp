@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/alloc_counter.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/tests/manager_test_support.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework::testing {
@@ -389,15 +389,6 @@ TEST_F(NotificationBusTest, ABusDestroyedFirstIsLeftAloneByItsListeners) {
   SUCCEED();
 }
 
-// Counts the program's heap allocations while it lives.
-class AllocationCount {
- public:
-  std::size_t value() const { return bench::AllocationCount() - start_; }
-
- private:
-  std::size_t start_ = bench::AllocationCount();
-};
-
 TEST_F(NotificationBusTest, AWarmTriggerToAHundredListenersAllocatesNothing) {
   std::vector<std::unique_ptr<Recorder>> many;
   int delivered = 0;
@@ -407,9 +398,9 @@ TEST_F(NotificationBusTest, AWarmTriggerToAHundredListenersAllocatesNothing) {
   }
   const NotificationPing ping(1);
   bus.Trigger(ping);  // warms the snapshot buffer
-  AllocationCount count;
+  const platform::testing::AllocationScope allocations;
   for (int i = 0; i < 10; ++i) bus.Trigger(ping);
-  EXPECT_EQ(count.value(), 0u);
+  EXPECT_EQ(allocations.count(), 0u);
   EXPECT_EQ(delivered, 1100);
 }
 

@@ -8,10 +8,8 @@
 #include "framework/io/paths/project_paths.hpp"
 #include "framework/io/paths/system_path.hpp"
 #include "framework/json/json_helper.hpp"
-#include "framework/startup/register_types.hpp"
-#include "platform/core/log_capture.hpp"
 #include "platform/device/application.hpp"
-#include "platform/engine/engine.hpp"
+#include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework {
@@ -34,13 +32,7 @@ static_assert(IPathManipulation<ProjectRelativePath, ProjectRelativePath>);
 
 std::string Cwd() { return fs::current_path().string(); }
 
-class Paths : public ::testing::Test {
- protected:
-  Paths() {
-    platform::TypeRegistry::Instance().ResetForTests();
-    RegisterTypes(platform::TypeRegistry::Instance());
-  }
-};
+using Paths = platform::testing::EngineFixture;
 
 TEST_F(Paths, ConstructionValidatesAndNormalisesTheText) {
   EXPECT_EQ(SystemPath("a\\b").pathString(), Cwd() + "/a/b");
@@ -176,6 +168,7 @@ TEST_F(Paths, WellKnownFoldersComeFromTheApplication) {
   platform::CallLog log;
   platform::Application application(config, log);
 
+  DestroyEngine();  // no running engine to fall back on
   SystemPath::UseApplication(nullptr);
   EXPECT_THROW_KIND_MSG(SystemPath::DataPath(), InvalidOperationException, "The application's folders are not known yet.");
   SystemPath::UseApplication(&application);
@@ -196,13 +189,10 @@ TEST_F(Paths, WellKnownFoldersComeFromTheApplication) {
 
   // Without one set, the running engine's application; its end forgets them.
   SystemPath::UseApplication(nullptr);
-  {
-    platform::ScopedLogCapture capture;
-    platform::EngineConfig engineConfig;
-    engineConfig.device.data_path = (root / "engine" / "data").string();
-    platform::Engine engine(engineConfig);
-    EXPECT_EQ(SystemPath::DataPath().pathString(), (root / "engine" / "data").string());
-  }
+  Config().device.data_path = (root / "engine" / "data").string();
+  Restart();
+  EXPECT_EQ(SystemPath::DataPath().pathString(), (root / "engine" / "data").string());
+  DestroyEngine();
   EXPECT_THROW(SystemPath::DataPath(), InvalidOperationException);
   fs::remove_all(root);
 }

@@ -11,10 +11,10 @@
 
 #include "framework/json/serialise_attributes.hpp"
 #include "framework/save/preference_store_helper.hpp"
-#include "framework/tests/headless_engine_fixture.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/culture.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::testing {
 
@@ -55,12 +55,13 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kBeyondDoubles = -((std::int64_t{1} << 53) + 1);
 
-class PreferenceEncodingsTest : public HeadlessEngineTest {
+class PreferenceEncodingsTest : public platform::testing::EngineFixture {
  protected:
   PreferenceEncodingsTest() {
     platform::TypeRegistry::Instance().Add<StoredReward>();
     platform::TypeRegistry::Instance().Add<StoredBonus>();
   }
+  platform::PrefStore& prefs() { return engine().Prefs(); }
 };
 
 using Rewards = platform::OrderedMap<std::string, std::shared_ptr<StoredReward>>;

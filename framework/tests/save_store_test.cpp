@@ -61,7 +61,7 @@ class SaveGameManagerTest : public ManagerTest {
     NewInitialiser().RunCycle([&](TestInitialiser& i) { store = &i.Acquire<TStore>(); });
     return *store;
   }
-  platform::PrefStore& prefs() { return engine->Prefs(); }
+  platform::PrefStore& prefs() { return engine().Prefs(); }
 };
 
 TEST_F(SaveGameManagerTest, PlainValuesGoStraightToThePreferenceStore) {

@@ -9,8 +9,8 @@
 #include "framework/reflection/attribute_helper.hpp"
 #include "framework/reflection/type_extensions.hpp"
 #include "framework/reflection/type_helper.hpp"
-#include "framework/startup/register_types.hpp"
 #include "platform/core/ordered_map.hpp"
+#include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
 
 namespace tv::framework {
@@ -150,12 +150,10 @@ TV_TYPE(Token, void, "Tarvolin.Tests", TV_STRUCT)
   TV_FIELD(id)
 TV_TYPE_END
 
-class TypeHelpers : public ::testing::Test {
+class TypeHelpers : public platform::testing::EngineFixture {
  protected:
   TypeHelpers() {
     auto& r = platform::TypeRegistry::Instance();
-    r.ResetForTests();
-    RegisterTypes(r);
     r.AddEnum<Mood>("Tarvolin.Tests");
     r.Add<Score>();
     r.Add<Record>();
@@ -166,8 +164,6 @@ class TypeHelpers : public ::testing::Test {
     r.Add<Square>();
     r.Add<Token>();
   }
-  ~TypeHelpers() override { TypeHelper::serialisableDebugString = false; }
-
   static std::vector<std::string> Names(const std::vector<const platform::FieldInfo*>& members) {
     std::vector<std::string> out;
     for (const auto* m : members) out.push_back(m->name);
@@ -197,7 +193,7 @@ TEST_F(TypeHelpers, DebugStringsNameTheRunTimeType) {
   EXPECT_EQ(DebugString(Score{}), "[Score]");
   EXPECT_EQ(DebugString(Mood::Angry), "Angry");
 
-  TypeHelper::serialisableDebugString = true;
+  Override(TypeHelper::serialisableDebugString, true);
   if (!TypeHelper::IsDebuggerAttached()) {
     EXPECT_EQ(TypeHelper::GetDebugString(Score{}), "[Score: points=3, name='x']");
     EXPECT_EQ(TypeHelper::GetDebugString(Unregistered{}), "[Unregistered]");

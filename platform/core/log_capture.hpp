@@ -50,31 +50,38 @@ class LogCapture : public ILogHandler {
     Record(std::move(entry), context);
   }
 
+  // The entries since the last Clear().
   std::vector<LogEntry> Entries() const {
+    std::lock_guard lock(mutex_);
+    return {entries_.begin() + static_cast<std::ptrdiff_t>(cleared_), entries_.end()};
+  }
+  // Every entry since the capture began, those Clear() dropped included: what a
+  // test cleared away is still there for a check at its end.
+  std::vector<LogEntry> AllEntries() const {
     std::lock_guard lock(mutex_);
     return entries_;
   }
   std::size_t Count() const {
     std::lock_guard lock(mutex_);
-    return entries_.size();
+    return entries_.size() - cleared_;
   }
   std::size_t Count(LogType type) const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
-    for (const auto& e : entries_) n += e.type == type ? 1 : 0;
+    for (std::size_t i = cleared_; i < entries_.size(); ++i) n += entries_[i].type == type ? 1 : 0;
     return n;
   }
   // The formatted texts in order, handy for EXPECT_THAT / EXPECT_EQ.
   std::vector<std::string> Texts() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> texts;
-    texts.reserve(entries_.size());
-    for (const auto& e : entries_) texts.push_back(e.text);
+    texts.reserve(entries_.size() - cleared_);
+    for (std::size_t i = cleared_; i < entries_.size(); ++i) texts.push_back(entries_[i].text);
     return texts;
   }
   void Clear() {
     std::lock_guard lock(mutex_);
-    entries_.clear();
+    cleared_ = entries_.size();
   }
 
  private:
@@ -87,6 +94,7 @@ class LogCapture : public ILogHandler {
 
   mutable std::mutex mutex_;
   std::vector<LogEntry> entries_;
+  std::size_t cleared_ = 0;  // entries before this index were cleared
 };
 
 class ScopedLogCapture {

@@ -13,16 +13,16 @@ using DispatcherTest = EngineTest;
 TEST_F(DispatcherTest, DeliveriesFromAnyThreadRunInOrderAtTheNextPump) {
   std::vector<std::string> seen;
   std::thread other([&] {
-    engine->Dispatcher().Post([&] { seen.push_back("from thread"); });
+    engine().Dispatcher().Post([&] { seen.push_back("from thread"); });
   });
   other.join();
-  engine->Dispatcher().Post([&] { seen.push_back("later"); }, 2);
-  engine->Dispatcher().Post([&] {
+  engine().Dispatcher().Post([&] { seen.push_back("later"); }, 2);
+  engine().Dispatcher().Post([&] {
     seen.push_back(MainThread::IsMainThread() ? "main" : "not main");
     // Posted during the pump: waits for the next one.
-    engine->Dispatcher().Post([&] { seen.push_back("posted in pump"); });
+    engine().Dispatcher().Post([&] { seen.push_back("posted in pump"); });
   });
-  EXPECT_EQ(engine->Dispatcher().PendingCount(), 3u);
+  EXPECT_EQ(engine().Dispatcher().PendingCount(), 3u);
   EXPECT_TRUE(seen.empty());
   Frame();
   EXPECT_THAT(seen, ElementsAre("from thread", "main"));
@@ -33,9 +33,10 @@ TEST_F(DispatcherTest, DeliveriesFromAnyThreadRunInOrderAtTheNextPump) {
 }
 
 TEST_F(DispatcherTest, AThrowingDeliveryIsLoggedAndTheRestRun) {
+  ExpectException("delivery failed");
   int ran = 0;
-  engine->Dispatcher().Post([] { throw InvalidOperationException("delivery failed"); });
-  engine->Dispatcher().Post([&] { ++ran; });
+  engine().Dispatcher().Post([] { throw InvalidOperationException("delivery failed"); });
+  engine().Dispatcher().Post([&] { ++ran; });
   Frame();
   EXPECT_EQ(ran, 1);
   ASSERT_EQ(Exceptions().size(), 1u);
@@ -50,7 +51,7 @@ TEST_F(DispatcherTest, WorkerTasksPostedInAFrameRunOnAWorkerDuringTheNextPump) {
   Frame();
   p->onTick = [&](Probe&) {
     if (Time::FrameCount() != 2) return;
-    engine->Workers().Post([&] {
+    engine().Workers().Post([&] {
       ranInFrame = Time::FrameCount();
       onWorker = !MainThread::IsMainThread();
     });

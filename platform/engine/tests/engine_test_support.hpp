@@ -1,5 +1,5 @@
-// Shared pieces of the engine tests: a fresh engine per test with the log
-// captured, and a behaviour that writes every hook it receives to a journal.
+// Shared pieces of the engine tests: the fixture's fresh engine per test, and a
+// behaviour that writes every hook it receives to a journal.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log_capture.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::platform::testing {
 
@@ -67,36 +67,16 @@ class QuietProbe : public Behaviour {
   void OnDestroy() override { Note("OnDestroy"); }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public EngineFixture {
  protected:
   EngineTest() { Journal().clear(); }
-  ~EngineTest() override {
-    engine.reset();
-    Journal().clear();
-  }
+  ~EngineTest() override { Journal().clear(); }
 
   // Journal lines since the last call.
   std::vector<std::string> Take() {
     auto lines = std::move(Journal());
     Journal().clear();
     return lines;
-  }
-  void Frame(double dt = 1.0 / 60) { engine->Step(dt); }
-  std::vector<LogEntry> Exceptions() const {
-    std::vector<LogEntry> out;
-    for (auto& e : log->Entries()) {
-      if (e.isException) out.push_back(e);
-    }
-    return out;
-  }
-
-  ScopedLogCapture log;
-  std::unique_ptr<Engine> engine = std::make_unique<Engine>(Config());
-
-  static EngineConfig Config() {
-    EngineConfig c;
-    c.workerThreads = 1;
-    return c;
   }
 };
 

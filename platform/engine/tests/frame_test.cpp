@@ -27,10 +27,10 @@ TEST_F(FrameTest, PhasesRunInTheirFixedOrder) {
   Take();
   for (Phase phase : {Phase::PlatformPump, Phase::Input, Phase::Fixed, Phase::PerFrame, Phase::Routines,
                       Phase::AnimationMedia, Phase::Late, Phase::CanvasUpdate, Phase::Render, Phase::EndOfFrame}) {
-    engine->AddPhaseHook(phase, [phase] { Journal().push_back(std::string("hook ") + ToString(phase)); });
+    engine().AddPhaseHook(phase, [phase] { Journal().push_back(std::string("hook ") + ToString(phase)); });
   }
-  engine->Workers().Post([] { Journal().push_back("worker task"); });
-  engine->Dispatcher().Post([] { Journal().push_back("delivery"); });
+  engine().Workers().Post([] { Journal().push_back("worker task"); });
+  engine().Dispatcher().Post([] { Journal().push_back("delivery"); });
   w->StartRoutine(w->Wait(NextFrame{}, "next-frame routine"));
   w->StartRoutine(w->Wait(WaitFixedStep{}, "fixed-step routine"));
   w->StartRoutine(w->Wait(WaitEndOfFrame{}, "end-of-frame routine"));
@@ -46,7 +46,7 @@ TEST_F(FrameTest, PhasesRunInTheirFixedOrder) {
                                   "next-frame routine", "hook Routines", "hook AnimationMedia", "A.LateTick",
                                   "hook Late", "hook CanvasUpdate", "hook Render", "end-of-frame routine",
                                   "Doomed.OnDisable", "Doomed.OnDestroy", "hook EndOfFrame"));
-  EXPECT_EQ(engine->CurrentPhase(), Phase::Idle);
+  EXPECT_EQ(engine().CurrentPhase(), Phase::Idle);
 }
 
 TEST_F(FrameTest, PassesRunInExecutionOrderThenArrival) {
@@ -80,6 +80,8 @@ TEST_F(FrameTest, BehaviourAddedDuringAPassIsFirstCalledNextFrame) {
 }
 
 TEST_F(FrameTest, AnExceptionInOneTickIsLoggedWithItsObjectAndTheNextRuns) {
+  ExpectException("tick failed");
+  ExpectException("A value that is not an exception was thrown.");
   auto* bad = SceneObject::Create("Bad")->AddComponent<Probe>();
   auto* good = SceneObject::Create("Good")->AddComponent<Probe>();
   Frame();
@@ -147,7 +149,7 @@ TEST_F(FrameTest, FixedStepsFollowTheAccumulatorUpToTheCap) {
 
 TEST_F(FrameTest, DeviceClockRunsWithFramesAndCanBeMoved) {
   using namespace std::chrono;
-  DeviceClock& clock = engine->Clock();
+  DeviceClock& clock = engine().Clock();
   const UtcTime start = clock.UtcNow();
   EXPECT_EQ(start, DeviceClock::DefaultStart());
   for (int i = 0; i < 600; ++i) Frame(1.0 / 60);
@@ -161,7 +163,7 @@ TEST_F(FrameTest, DeviceClockRunsWithFramesAndCanBeMoved) {
   EXPECT_EQ(clock.UtcNow(), later);
   Frame(0.5);
   EXPECT_EQ(clock.UtcNow(), later + duration_cast<Ticks>(milliseconds(500)));
-  EXPECT_EQ(engine->Device().Info().ElapsedSinceBoot(), milliseconds(3610500));
+  EXPECT_EQ(engine().Device().Info().ElapsedSinceBoot(), milliseconds(3610500));
 }
 
 TEST_F(FrameTest, PauseStopsFramesAndReachesEveryBehaviourOnActiveObjects) {
@@ -173,14 +175,14 @@ TEST_F(FrameTest, PauseStopsFramesAndReachesEveryBehaviourOnActiveObjects) {
   hidden->SetActive(false);
   Frame();
   Take();
-  engine->SetPaused(true);
-  engine->SetPaused(true);
+  engine().SetPaused(true);
+  engine().SetPaused(true);
   EXPECT_THAT(Take(), ElementsAre("A.OnApplicationPause(true)", "Off.OnApplicationPause(true)"));
   Frame(2.0);
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(Time::FrameCount(), 1);
   EXPECT_NEAR(Time::RealTimeSinceStartUpAsDouble(), 1.0 / 60 + 2.0, 1e-9);
-  engine->SetPaused(false);
+  engine().SetPaused(false);
   EXPECT_THAT(Take(), ElementsAre("A.OnApplicationPause(false)", "Off.OnApplicationPause(false)"));
   Frame(0.001);
   EXPECT_THAT(Take(), ElementsAre("A.Tick", "A.LateTick"));
@@ -193,16 +195,16 @@ TEST_F(FrameTest, BackgroundPausesLetsTimePassAndResumes) {
   p->noteTicks = false;
   Frame();
   Take();
-  const auto before = engine->Clock().UtcNow();
-  engine->SetPaused(false);
-  engine->Prefs().SetInt("k", 1);
-  engine->Background(3600);
+  const auto before = engine().Clock().UtcNow();
+  engine().SetPaused(false);
+  engine().Prefs().SetInt("k", 1);
+  engine().Background(3600);
   EXPECT_THAT(Take(), ElementsAre("B.OnApplicationPause(true)", "B.OnApplicationPause(false)"));
-  EXPECT_EQ(engine->Clock().UtcNow() - before, std::chrono::duration_cast<Ticks>(std::chrono::hours(1)));
+  EXPECT_EQ(engine().Clock().UtcNow() - before, std::chrono::duration_cast<Ticks>(std::chrono::hours(1)));
   EXPECT_NEAR(Time::RealTimeSinceStartUpAsDouble(), 3600 + 1.0 / 60, 1e-6);
   EXPECT_NEAR(Time::TimeSinceStartAsDouble(), 1.0 / 60, 1e-9);
-  EXPECT_FALSE(engine->Prefs().HasUnsavedChanges());  // the pause saved
-  EXPECT_FALSE(engine->IsPaused());
+  EXPECT_FALSE(engine().Prefs().HasUnsavedChanges());  // the pause saved
+  EXPECT_FALSE(engine().IsPaused());
 }
 
 TEST_F(FrameTest, QuitNotifiesThenDestroysEverySceneKeptSceneLast) {
@@ -210,7 +212,7 @@ TEST_F(FrameTest, QuitNotifiesThenDestroysEverySceneKeptSceneLast) {
   kept->AddComponent<QuietProbe>();
   kept->KeepAcrossLoads();
   SceneObject::Create("A")->AddComponent<QuietProbe>();
-  Scene& second = engine->CreateScene("Second");
+  Scene& second = engine().CreateScene("Second");
   SceneObject::CreateIn(second, "B")->AddComponent<QuietProbe>();
   auto* q = SceneObject::Create("Q")->AddComponent<Probe>();
   q->noteTicks = false;
@@ -221,19 +223,19 @@ TEST_F(FrameTest, QuitNotifiesThenDestroysEverySceneKeptSceneLast) {
   };
   Frame();
   Take();
-  engine->Prefs().SetInt("k", 1);
+  engine().Prefs().SetInt("k", 1);
 
-  engine->Quit();
+  engine().Quit();
   EXPECT_THAT(Take(), ElementsAre("Q.OnApplicationQuit", "A.OnDisable", "A.OnDestroy", "Q.OnDisable", "Q.OnDestroy", "B.OnDisable",
                                   "B.OnDestroy", "Kept.OnDisable", "Kept.OnDestroy"));
   EXPECT_TRUE(quittingSeen);
-  EXPECT_TRUE(engine->HasQuit());
-  EXPECT_TRUE(engine->Device().Application().IsQuitting());
-  EXPECT_FALSE(engine->Prefs().HasUnsavedChanges());
-  EXPECT_TRUE(engine->LoadedScenes().empty());
+  EXPECT_TRUE(engine().HasQuit());
+  EXPECT_TRUE(engine().Device().Application().IsQuitting());
+  EXPECT_FALSE(engine().Prefs().HasUnsavedChanges());
+  EXPECT_TRUE(engine().LoadedScenes().empty());
   Frame();
   EXPECT_EQ(Time::FrameCount(), 1);
-  engine.reset();  // no second quit
+  DestroyEngine();  // no second quit
   EXPECT_THAT(Take(), IsEmpty());
 }
 
@@ -249,23 +251,23 @@ TEST_F(FrameTest, QuitFromInsideAFrameWaitsForTheFrameToEnd) {
 TEST_F(FrameTest, SimulatedCrashRunsNoHooksAndDropsUnsavedPreferences) {
   auto* p = SceneObject::Create("A")->AddComponent<Probe>();
   p->noteTicks = false;
-  engine->Prefs().SetInt("saved", 1);
-  engine->Prefs().Save();
-  engine->Prefs().SetInt("lost", 2);
+  engine().Prefs().SetInt("saved", 1);
+  engine().Prefs().Save();
+  engine().Prefs().SetInt("lost", 2);
   Frame();
   Take();
-  engine->SimulateCrash();
-  EXPECT_TRUE(engine->HasCrashed());
-  EXPECT_FALSE(engine->Prefs().HasKey("lost"));
-  EXPECT_EQ(engine->Prefs().GetInt("saved"), 1);
+  engine().SimulateCrash();
+  EXPECT_TRUE(engine().HasCrashed());
+  EXPECT_FALSE(engine().Prefs().HasKey("lost"));
+  EXPECT_EQ(engine().Prefs().GetInt("saved"), 1);
   Frame();
-  engine->Quit();
-  engine.reset();
+  engine().Quit();
+  DestroyEngine();
   EXPECT_THAT(Take(), IsEmpty());
 }
 
 TEST_F(FrameTest, OneEngineAtATimeAndStaticsResetWithIt) {
-  EXPECT_EQ(&Engine::Current(), engine.get());
+  EXPECT_EQ(&Engine::Current(), &engine());
   EXPECT_THROW_KIND_MSG(Engine second, InvalidOperationException, "Only one engine can run in a process at a time.");
   static int counter = 0;
   static bool registered = false;
@@ -274,23 +276,23 @@ TEST_F(FrameTest, OneEngineAtATimeAndStaticsResetWithIt) {
     registered = true;
   }
   counter = 5;
-  engine.reset();
+  DestroyEngine();
   EXPECT_EQ(counter, 0);
   EXPECT_EQ(Engine::TryCurrent(), nullptr);
   EXPECT_THROW_KIND_MSG(Engine::Current(), InvalidOperationException, "No engine is running.");
-  engine = std::make_unique<Engine>(Config());
+  Restart();
   EXPECT_EQ(SceneObject::Create("First")->InstanceId(), 1);  // ids start again
 }
 
 TEST_F(FrameTest, RunForAndRunUntilStepWholeFrames) {
-  engine->RunFor(1.0);
+  engine().RunFor(1.0);
   EXPECT_EQ(Time::FrameCount(), 60);
   int frames = 0;
-  EXPECT_TRUE(engine->RunUntil([&] { return ++frames > 10; }, 5.0));
+  EXPECT_TRUE(engine().RunUntil([&] { return ++frames > 10; }, 5.0));
   EXPECT_EQ(Time::FrameCount(), 70);
-  EXPECT_FALSE(engine->RunUntil([] { return false; }, 0.5, 0.1));
+  EXPECT_FALSE(engine().RunUntil([] { return false; }, 0.5, 0.1));
   EXPECT_EQ(Time::FrameCount(), 75);
-  EXPECT_THROW_KIND_MSG(engine->Step(-1), ArgumentOutOfRangeException, "The frame time must be 0 or more.");
+  EXPECT_THROW_KIND_MSG(engine().Step(-1), ArgumentOutOfRangeException, "The frame time must be 0 or more.");
   auto* p = SceneObject::Create("A")->AddComponent<Probe>();
   p->noteTicks = false;
   bool refused = false;

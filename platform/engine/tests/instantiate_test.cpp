@@ -58,7 +58,7 @@ TEST_F(InstantiateTest, CloneCopiesTheHierarchyAndRepointsInnerReferences) {
   EXPECT_EQ(cloneModel->GetComponent<Linker>()->target.get(), outside);
   EXPECT_NE(clone->InstanceId(), original->InstanceId());
   EXPECT_EQ(clone->transform().position(), original->transform().position());
-  EXPECT_EQ(clone->scene(), &engine->ActiveScene());
+  EXPECT_EQ(clone->scene(), &engine().ActiveScene());
 }
 
 TEST_F(InstantiateTest, CloneOfAnInactiveOriginalStaysAsleepAndPlacementFollowsTheParent) {
@@ -118,7 +118,7 @@ TEST_F(InstantiateTest, DataObjectCloneIsEnabledWithFieldsCopied) {
   EXPECT_EQ(copy->rows, 4);
   EXPECT_EQ(copy->name(), "Economy(Clone)");
   EXPECT_NE(copy.get(), t.get());
-  EXPECT_EQ(engine->HeapCount(), 2u);
+  EXPECT_EQ(engine().HeapCount(), 2u);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ namespace {
 TEST_F(InstantiateTest, AnAsleepSceneIsBuiltWithoutHooksAndWakesInOrder) {
   auto tpl = SceneObject::CreateDetached("Avatar");
   tpl->AddComponent<QuietProbe>();
-  Scene& scene = engine->CreateScene("Loading", false);
+  Scene& scene = engine().CreateScene("Loading", false);
   auto* first = SceneObject::CreateIn(scene, "First");
   first->AddComponent<QuietProbe>();
   auto* child = SceneObject::Create("Child", first->transform());
@@ -145,7 +145,7 @@ TEST_F(InstantiateTest, AnAsleepSceneIsBuiltWithoutHooksAndWakesInOrder) {
   Frame();
   EXPECT_THAT(Take(), IsEmpty());
 
-  engine->WakeScene(scene);
+  engine().WakeScene(scene);
   EXPECT_THAT(Take(), ElementsAre("First.OnCreate", "First.OnEnable", "Child.OnCreate", "Child.OnEnable",
                                   "Avatar(Clone).OnCreate", "Avatar(Clone).OnEnable"));
   Frame();

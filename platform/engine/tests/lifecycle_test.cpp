@@ -180,7 +180,7 @@ TEST_F(LifecycleTest, DeferredDestroyKeepsTheObjectUsableUntilTheEndOfTheFrame) 
                         "The object of type 'SceneObject' has been destroyed but you are still trying to access it.");
   EXPECT_THROW_KIND_MSG((void)pref->enabled(), DestroyedObjectError,
                         "The object of type 'Probe' has been destroyed but you are still trying to access it.");
-  EXPECT_EQ(engine->ActiveScene().rootCount(), 0u);
+  EXPECT_EQ(engine().ActiveScene().rootCount(), 0u);
 }
 
 TEST_F(LifecycleTest, DestroyNowRunsHooksDepthFirstDisablesBeforeDestroying) {
@@ -266,14 +266,17 @@ TEST_F(LifecycleTest, DestroyingAComponentAloneLeavesItsObject) {
 }
 
 TEST_F(LifecycleTest, TheTransformCannotBeDestroyedAlone) {
+  ExpectError("The transform of 'A' cannot be destroyed");
   auto* o = SceneObject::Create("A");
   DestroyNow(&o->transform());
   EXPECT_FALSE(o->transform().IsDestroyed());
-  ASSERT_EQ(log->Count(LogType::Error), 1u);
-  EXPECT_EQ(log->Texts().back(), "The transform of 'A' cannot be destroyed; destroy the object instead.");
+  ASSERT_EQ(Log().Count(LogType::Error), 1u);
+  EXPECT_EQ(Log().Texts().back(), "The transform of 'A' cannot be destroyed; destroy the object instead.");
 }
 
 TEST_F(LifecycleTest, HooksThatThrowAreLoggedAndTheLifecycleGoesOn) {
+  ExpectException("enable failed");
+  ExpectException("start failed");
   auto* o = SceneObject::Create("A");
   auto* p = o->AddComponent<Probe>();
   p->noteTicks = false;

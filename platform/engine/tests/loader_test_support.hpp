@@ -1,6 +1,6 @@
-// Shared pieces of the scene, resource and cloning tests: an engine whose
-// resources are an in-memory source, and registered test types with authored
-// fields of every kind the loader handles.
+// Shared pieces of the scene, resource and cloning tests: the fixture's engine
+// with its in-memory resources, and registered test types with authored fields
+// of every kind the loader handles.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log_capture.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/authored_event.hpp"
 #include "platform/engine/data_object.hpp"
@@ -52,7 +51,7 @@ class Gadget : public Behaviour {
   void Ping() { calls.push_back("Ping"); }
   void Say(std::string what) { calls.push_back("Say " + what); }
 
-  // Runs inside every Gadget's OnCreate (tests set it; the fixture clears it).
+  // Runs inside every Gadget's OnCreate (tests set it with Override).
   static std::function<void(Gadget&)>& CreateHook() {
     static std::function<void(Gadget&)> hook;
     return hook;
@@ -130,52 +129,13 @@ class Part : public Behaviour {
 
 void RegisterLoaderTestTypes();
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public EngineTest {
  protected:
-  LoaderTest() {
-    Journal().clear();
-    RegisterLoaderTestTypes();
-  }
-  ~LoaderTest() override {
-    engine.reset();
-    Journal().clear();
-    Gadget::CreateHook() = nullptr;
-  }
+  LoaderTest() { RegisterLoaderTestTypes(); }
 
-  std::vector<std::string> Take() {
-    auto lines = std::move(Journal());
-    Journal().clear();
-    return lines;
-  }
-  void Frame(double dt = 1.0 / 60) { engine->Step(dt); }
-  void Add(std::string path, std::string content) { files->Add(std::move(path), std::move(content)); }
-  Resources& Store() { return engine->GetResources(); }
-  Scenes& SceneList() { return engine->GetScenes(); }
-  std::vector<LogEntry> Exceptions() const {
-    std::vector<LogEntry> out;
-    for (auto& e : log->Entries()) {
-      if (e.isException) out.push_back(e);
-    }
-    return out;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (auto& e : log->Entries()) {
-      if (e.type == LogType::Error) out.push_back(e.text);
-    }
-    return out;
-  }
-
-  std::shared_ptr<MemorySource> files = std::make_shared<MemorySource>();
-  ScopedLogCapture log;
-  std::unique_ptr<Engine> engine = std::make_unique<Engine>(Config(files));
-
-  static EngineConfig Config(std::shared_ptr<MemorySource> source) {
-    EngineConfig c;
-    c.workerThreads = 1;
-    c.extraSources.push_back(std::move(source));
-    return c;
-  }
+  void Add(std::string path, std::string content) { Files().Add(std::move(path), std::move(content)); }
+  Resources& Store() { return engine().GetResources(); }
+  Scenes& SceneList() { return engine().GetScenes(); }
 };
 
 using ::testing::ElementsAre;

@@ -75,7 +75,7 @@ TEST_F(ObjectTest, DataObjectsEnableOnCreateAndDisableOnDestroy) {
   AssetRef<Settings> s = DataObject::CreateInstance<Settings>();
   EXPECT_THAT(Take(), ElementsAre("Settings.OnEnable"));
   EXPECT_TRUE(s->IsEnabled());
-  EXPECT_EQ(engine->HeapCount(), 1u);
+  EXPECT_EQ(engine().HeapCount(), 1u);
   Ref<Settings> weak = s;
   Destroy(s);
   EXPECT_TRUE(s);
@@ -87,7 +87,7 @@ TEST_F(ObjectTest, DataObjectsEnableOnCreateAndDisableOnDestroy) {
   EXPECT_TRUE(s.IsAssigned());
   EXPECT_THROW_KIND_MSG(s->value = 1, DestroyedObjectError,
                         "The object of type 'Settings' has been destroyed but you are still trying to access it.");
-  EXPECT_EQ(engine->HeapCount(), 0u);
+  EXPECT_EQ(engine().HeapCount(), 0u);
 }
 
 TEST_F(ObjectTest, TheSweepTakesOnlyUnheldObjects) {
@@ -96,19 +96,19 @@ TEST_F(ObjectTest, TheSweepTakesOnlyUnheldObjects) {
   Ref<Settings> pinned = DataObject::CreateInstance<Settings>();
   pinned->hideFlags = HideFlags::DontSave;
   Take();
-  EXPECT_EQ(engine->SweepHeap(), 1u);
+  EXPECT_EQ(engine().SweepHeap(), 1u);
   EXPECT_THAT(Take(), ElementsAre("Settings.OnDisable", "Settings.OnDestroy"));
   EXPECT_TRUE(held);
   EXPECT_FALSE(weakOnly);
   EXPECT_TRUE(pinned);
-  EXPECT_EQ(engine->HeapCount(), 2u);
+  EXPECT_EQ(engine().HeapCount(), 2u);
 }
 
 TEST_F(ObjectTest, QuitDisablesRunTimeDataObjectsAfterTheScenes) {
   SceneObject::Create("A")->AddComponent<QuietProbe>();
   AssetRef<Settings> s = DataObject::CreateInstance<Settings>();
   Take();
-  engine->Quit();
+  engine().Quit();
   EXPECT_THAT(Take(), ElementsAre("A.OnDisable", "A.OnDestroy", "Settings.OnDisable", "Settings.OnDestroy"));
 }
 

@@ -124,6 +124,7 @@ TEST_F(ReflectionTest, DeclaredHooksAndExecutionOrderComeFromTheEntry) {
 }
 
 TEST_F(ReflectionTest, RoutinesStartAndStopByMethodName) {
+  ExpectError("could not be started: Tarvolin.Tests.Mover has no such routine method.");
   auto* m = SceneObject::Create("M")->AddComponent<Mover>();
   RoutineHandle walk = m->StartRoutine("Walk");
   RoutineHandle run = m->StartRoutine("Run", Boxed(3));
@@ -139,12 +140,14 @@ TEST_F(ReflectionTest, RoutinesStartAndStopByMethodName) {
   EXPECT_FALSE(m->StartRoutine("NotARoutine"));
   EXPECT_FALSE(m->StartRoutine("Missing"));
   EXPECT_FALSE(m->StartRoutine("Run", Boxed("text")));
-  ASSERT_EQ(log->Count(LogType::Error), 3u);
-  EXPECT_EQ(log->Texts()[0],
+  ASSERT_EQ(Log().Count(LogType::Error), 3u);
+  EXPECT_EQ(Log().Texts()[0],
             "The routine 'NotARoutine' could not be started: Tarvolin.Tests.Mover has no such routine method.");
 }
 
 TEST_F(ReflectionTest, MessagesReachEveryReceiverOnTheObject) {
+  ExpectException("stumbled");
+  ExpectError("The message 'Nobody' has no receiver.");
   auto* o = SceneObject::Create("A");
   auto* a = o->AddComponent<Mover>();
   auto* b = o->AddComponent<Mover>();
@@ -162,9 +165,9 @@ TEST_F(ReflectionTest, MessagesReachEveryReceiverOnTheObject) {
   EXPECT_EQ(ex[1].context, static_cast<const LogContext*>(b));
 
   o->DeliverMessage("Nobody");
-  EXPECT_EQ(log->Count(LogType::Error), 0u);
+  EXPECT_EQ(Log().Count(LogType::Error), 0u);
   o->DeliverMessage("Nobody", {}, true);
-  EXPECT_EQ(log->Texts().back(), "The message 'Nobody' has no receiver.");
+  EXPECT_EQ(Log().Texts().back(), "The message 'Nobody' has no receiver.");
   o->SetActive(false);
   o->DeliverMessage("Footstep");
   EXPECT_EQ(a->calls.size(), 3u);

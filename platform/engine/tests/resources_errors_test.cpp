@@ -69,7 +69,7 @@ TEST_F(LoadErrorTest, EachKindOfBadTemplateNamesWhereItWentWrong) {
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.content);
-    files->Add("prefabs/bad.prefab.json", c.content);
+    Files().Add("prefabs/bad.prefab.json", c.content);
     EXPECT_THROW_KIND_MSG(Store().LoadOrThrow("prefabs/bad", nullptr), JsonException,
                           std::string("prefabs/bad.prefab.json: ") + c.message);
     EXPECT_EQ(Store().CachedCount(), 0u);

@@ -55,11 +55,12 @@ TEST_F(ResourcesTest, LaterSourcesWinForTheSamePathAndKind) {
 }
 
 TEST_F(ResourcesTest, FilesOfOneSourceThatDifferOnlyInCaseAreABootError) {
+  ExpectException("are both text resources at the path 'prefabs/fan'.");
   Add("Prefabs/Fan.prefab.json", R"({"objects": [{}]})");
   Add("prefabs/fan.prefab.json", R"({"objects": [{}]})");
-  EXPECT_THROW_KIND_MSG(engine->Boot(), IOException,
+  EXPECT_THROW_KIND_MSG(engine().Boot(), IOException,
                         "The resource files 'Prefabs/Fan.prefab.json' and 'prefabs/fan.prefab.json' differ only in case.");
-  files->Remove("prefabs/fan.prefab.json");
+  Files().Remove("prefabs/fan.prefab.json");
   Add("Prefabs/Fan.txt", "a text of the same path is another kind");
   Add("Prefabs/Fan.bytes", "but two text files are one kind");
   EXPECT_THROW_KIND_MSG(Store().BuildIndex(), IOException,
@@ -124,7 +125,7 @@ TEST_F(ResourcesTest, TheUnusedSweepDestroysOnlyWhatNothingHolds) {
   ASSERT_TRUE(dropped && table && unheldRuntime);
   EXPECT_EQ(Store().CachedCount(), 3u);
 
-  auto op = engine->GetScenes().UnloadUnusedAssets();
+  auto op = engine().GetScenes().UnloadUnusedAssets();
   EXPECT_TRUE(dropped);
   Frame();
   EXPECT_TRUE(op->isDone());
@@ -137,6 +138,7 @@ TEST_F(ResourcesTest, TheUnusedSweepDestroysOnlyWhatNothingHolds) {
 }
 
 TEST_F(ResourcesTest, ALoadErrorGivesNothingAndIsLoggedAsAnException) {
+  ExpectException("data/broken.asset.json");
   Add("data/broken.asset.json", R"({"type": "Table", "fields": {"title": 3}})");
   EXPECT_FALSE(Store().Load<Table>("data/broken"));
   ASSERT_EQ(Exceptions().size(), 1u);

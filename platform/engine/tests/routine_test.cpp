@@ -163,7 +163,7 @@ TEST_F(RoutineTest, OperationsCompleteAfterTheirLatencyAndWakeTheirWaiters) {
   op->completed += [&](AsyncOperation& done) {
     events.push_back("completed@" + std::to_string(Time::FrameCount()) + (done.isDone() ? " done" : ""));
   };
-  engine->StartOperation(op);
+  engine().StartOperation(op);
   r->StartRoutine(r->Waits(op, "op"));
   r->steps.clear();
   op->Progress(0.5f);
@@ -229,14 +229,15 @@ TEST_F(RoutineTest, RoutinesStopWithDeactivationAndDestructionButNotDisabling) {
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectLogsAnErrorAndGivesAnEmptyHandle) {
+  ExpectError("The routine could not be started because the object 'Sleeper' is inactive.");
   auto* r = MakeRunner("Sleeper");
   r->sceneObject().SetActive(false);
   RoutineHandle h = r->StartRoutine(r->Waits(NextFrame{}, "never"));
   EXPECT_FALSE(h);
   EXPECT_FALSE(h.IsRunning());
   EXPECT_TRUE(r->steps.empty());
-  ASSERT_EQ(log->Count(LogType::Error), 1u);
-  auto e = log->Entries().back();
+  ASSERT_EQ(Log().Count(LogType::Error), 1u);
+  auto e = Log().Entries().back();
   EXPECT_EQ(e.text, "The routine could not be started because the object 'Sleeper' is inactive.");
   EXPECT_EQ(e.context, static_cast<const LogContext*>(r));
 }
@@ -276,6 +277,7 @@ TEST_F(RoutineTest, StopByHandleByNameAndAllAndFromInsideItself) {
 }
 
 TEST_F(RoutineTest, AThrowingRoutineEndsAndIsLoggedWithItsOwner) {
+  ExpectException("routine failed");
   auto* r = MakeRunner();
   RoutineHandle bad = r->StartRoutine(r->Throws());
   RoutineHandle good = r->StartRoutine(r->Forever("good"));

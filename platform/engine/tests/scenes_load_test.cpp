@@ -27,12 +27,12 @@ TEST_F(SceneLoadTest, ALoadCompletesInTheNextRoutinePhaseWakingObjectsInFileOrde
   }));
   op->completed += [](AsyncOperation&) { Journal().push_back("completed"); };
   // Every object of the scene exists, active, before the first hook runs.
-  Gadget::CreateHook() = [](Gadget& g) {
+  Override(Gadget::CreateHook(), [](Gadget& g) {
     if (g.sceneObject().name() == "A") {
       EXPECT_NE(SceneObject::FindByName("B"), nullptr);
       EXPECT_NE(SceneObject::FindByName("A1"), nullptr);
     }
-  };
+  });
   Take();
   EXPECT_FALSE(op->isDone());
 
@@ -53,6 +53,8 @@ TEST_F(SceneLoadTest, ALoadCompletesInTheNextRoutinePhaseWakingObjectsInFileOrde
 }
 
 TEST_F(SceneLoadTest, EmptyAndUnknownNamesGiveNoOperationAndAnError) {
+  ExpectError("A scene cannot be loaded without a name.");
+  ExpectError("cannot be loaded: there is no scenes/");
   Add("scenes/Game.scene.json", kGame);
   EXPECT_EQ(SceneList().LoadAsync(""), nullptr);
   EXPECT_EQ(SceneList().LoadAsync("Nowhere"), nullptr);
@@ -88,6 +90,7 @@ TEST_F(SceneLoadTest, ScenesListInLoadOrderAndTheFirstBecomesActive) {
 }
 
 TEST_F(SceneLoadTest, ABrokenSceneCompletesWithoutASceneAndLogsTheError) {
+  ExpectException("scenes/Bad.scene.json");
   Add("scenes/Bad.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
   auto op = SceneList().LoadAsync("Bad");
   ASSERT_TRUE(op);
@@ -111,19 +114,19 @@ TEST_F(SceneLoadTest, BootReadsTheProjectAndLoadsTheFirstSceneAtOnce) {
     "time": {"fixedDeltaTime": 0.01, "maximumDeltaTime": 0.25}})");
   Add("scenes/Startup.scene.json", R"({"objects": [{"name": "Root", "layer": "Touchable", "tag": "Mount",
       "components": [{"type": "Gadget"}]}]})");
-  engine->Boot();
+  engine().Boot();
   EXPECT_THAT(Take(), ElementsAre("Root.OnCreate", "Root.OnEnable"));
   ASSERT_EQ(SceneList().Count(), 1u);
   EXPECT_EQ(SceneList().ActiveScene().name(), "Startup");
   SceneObject* root = SceneList().ActiveScene().GetRoot(0);
   EXPECT_EQ(root->layer(), 9);
   EXPECT_EQ(root->tag(), "Mount");
-  EXPECT_EQ(engine->Project().version, "2.1.0");
-  EXPECT_EQ(engine->Project().LayerIndex("Road"), 8);
-  EXPECT_EQ(engine->Project().LayerName(2), "Ignore Raycast");
-  EXPECT_FLOAT_EQ(engine->Times().fixedDeltaTime, 0.01f);
-  EXPECT_FLOAT_EQ(engine->Times().maximumDeltaTime, 0.25f);
-  EXPECT_THROW_KIND_MSG(engine->Boot(), InvalidOperationException, "The engine has already booted.");
+  EXPECT_EQ(engine().Project().version, "2.1.0");
+  EXPECT_EQ(engine().Project().LayerIndex("Road"), 8);
+  EXPECT_EQ(engine().Project().LayerName(2), "Ignore Raycast");
+  EXPECT_FLOAT_EQ(engine().Times().fixedDeltaTime, 0.01f);
+  EXPECT_FLOAT_EQ(engine().Times().maximumDeltaTime, 0.25f);
+  EXPECT_THROW_KIND_MSG(engine().Boot(), InvalidOperationException, "The engine has already booted.");
 
   // Tags and layers are checked against the project from now on.
   Add("scenes/Tagged.scene.json", R"({"objects": [{"name": "T", "tag": "Mont"}]})");
@@ -133,7 +136,7 @@ TEST_F(SceneLoadTest, BootReadsTheProjectAndLoadsTheFirstSceneAtOnce) {
 
 TEST_F(SceneLoadTest, BootWithAnExplicitSceneAndABadProjectFile) {
   Add("project/project.json", R"({"scenes": ["Startup"], "time": {"fixedDeltaTime": "fast"}})");
-  EXPECT_THROW_KIND_MSG(engine->Boot("Other"), JsonException,
+  EXPECT_THROW_KIND_MSG(engine().Boot("Other"), JsonException,
                         "project/project.json: time.fixedDeltaTime: expected a number of seconds above 0 (at most "
                         "10), found \"fast\".");
 }

@@ -17,6 +17,7 @@ class SceneManageTest : public LoaderTest {
 };
 
 TEST_F(SceneManageTest, RootsMoveBetweenScenesAndKeptObjectsSurviveTheirScenesUnload) {
+  ExpectError("The scene 'KeptAcrossLoads' cannot be unloaded: it is the kept-across-loads scene.");
   Scene& extra = SceneList().CreateScene("Extra");
   EXPECT_TRUE(extra.isLoaded());
   EXPECT_EQ(extra.rootCount(), 0u);
@@ -44,6 +45,7 @@ TEST_F(SceneManageTest, RootsMoveBetweenScenesAndKeptObjectsSurviveTheirScenesUn
 }
 
 TEST_F(SceneManageTest, AnUnloadDestroysTheRootsInOrderWhenItCompletes) {
+  ExpectError("The scene 'Level' cannot be unloaded: it is already being unloaded.");
   Ref<SceneObject> l1 = level->GetRoot(0);
   bool unloaded = false;
   SceneList().sceneUnloaded.Add(Delegate<void(Scene&)>([&](Scene& s) { unloaded = s.name() == "Level"; }));
@@ -63,6 +65,7 @@ TEST_F(SceneManageTest, AnUnloadDestroysTheRootsInOrderWhenItCompletes) {
 }
 
 TEST_F(SceneManageTest, TheAtOnceFormDestroysRootsBeforeReturning) {
+  ExpectError("The scene 'Level' cannot be unloaded: it is not loaded.");
   Ref<SceneObject> l2 = level->GetRoot(1);
   auto op = SceneList().UnloadAsync(*level, UnloadMode::DestroyRootsNow);
   ASSERT_TRUE(op);

@@ -50,7 +50,7 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalPose) {
   b.SetParent(nullptr, false);  // local pose stays
   EXPECT_TRUE(Near(b.position(), {-4, 2, 3}));
   EXPECT_EQ(b.parent(), nullptr);
-  EXPECT_EQ(b.sceneObject().scene(), &engine->ActiveScene());
+  EXPECT_EQ(b.sceneObject().scene(), &engine().ActiveScene());
 }
 
 TEST_F(TransformTest, ChildrenKeepSiblingOrderAndCanBeFoundByPath) {
@@ -81,7 +81,7 @@ TEST_F(TransformTest, ChildrenKeepSiblingOrderAndCanBeFoundByPath) {
   EXPECT_THROW_KIND_MSG(root.GetChild(3), ArgumentOutOfRangeException, "Transform child out of bounds");
   EXPECT_THROW_KIND_MSG(root.SetParent(&a), InvalidOperationException,
                         "A transform cannot become a child of itself or of its own children.");
-  EXPECT_EQ(engine->ActiveScene().GetRoot(0), &root.sceneObject());
+  EXPECT_EQ(engine().ActiveScene().GetRoot(0), &root.sceneObject());
 }
 
 TEST_F(TransformTest, ReparentingFollowsTheNewParentsActivityAndTellsTheSubtree) {
@@ -102,8 +102,8 @@ TEST_F(TransformTest, ReparentingFollowsTheNewParentsActivityAndTellsTheSubtree)
 }
 
 TEST_F(TransformTest, MovingBetweenScenesAndKeepingAcrossLoads) {
-  Scene& main = engine->ActiveScene();
-  Scene& other = engine->CreateScene("Other");
+  Scene& main = engine().ActiveScene();
+  Scene& other = engine().CreateScene("Other");
   auto* root = SceneObject::Create("Root");
   EXPECT_EQ(root->scene(), &main);
   Ref<SceneObject> rootRef(root);
@@ -119,12 +119,12 @@ TEST_F(TransformTest, MovingBetweenScenesAndKeepingAcrossLoads) {
   EXPECT_TRUE(child->IsKeptAcrossLoads());
   EXPECT_TRUE(target.sceneObject().IsKeptAcrossLoads());
   EXPECT_FALSE(root->IsKeptAcrossLoads());
-  engine->CloseScene(other);
+  engine().CloseScene(other);
   EXPECT_FALSE(rootRef);
   EXPECT_TRUE(Ref<SceneObject>(child));
-  EXPECT_EQ(engine->FindScene("Other"), nullptr);
+  EXPECT_EQ(engine().FindScene("Other"), nullptr);
   EXPECT_EQ(SceneObject::FindByName("Child"), child);
-  EXPECT_THROW_KIND_MSG(engine->ActiveScene().MoveRootHere(*child), ArgumentException,
+  EXPECT_THROW_KIND_MSG(engine().ActiveScene().MoveRootHere(*child), ArgumentException,
                         "Only a root object of a scene can be moved to another scene.");
 }
 

@@ -1,15 +1,22 @@
-#include "bench/alloc_counter.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
-}
 
-namespace tv::bench {
-std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace tv::bench
+std::size_t Allocations() noexcept { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace
+
+namespace tv::platform::testing {
+
+AllocationScope::AllocationScope() noexcept : start_(Allocations()) {}
+std::size_t AllocationScope::count() const noexcept { return Allocations() - start_; }
+void AllocationScope::Restart() noexcept { start_ = Allocations(); }
+
+}  // namespace tv::platform::testing
 
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
