@@ -383,9 +383,9 @@ TEST_F(ExecutorTest, DeferredActionsCostAtMostTwoAllocationsEachOnceWarm) {
     Host().FindCollection(UpdateType::PerFrame)->Update();
   };
   deferAndRun();  // warm: pools, slots, index and set take their size
-  const platform::testing::AllocationScope allocations;
+  const platform::testing::AllocationScope scope;
   deferAndRun();
-  const std::size_t allocations = allocations.count();
+  const std::size_t allocations = scope.count();
   EXPECT_EQ(runs, 2 * kActions);
   EXPECT_LE(allocations, 2u * kActions);
   EXPECT_EQ(collection_.executors()->Count(), 0);
