@@ -16,6 +16,7 @@
 #include "framework/services/execution_manager.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/execution/update_executor.hpp"
+#include "framework/bundles/register_bundle_types.hpp"
 #include "framework/cache/register_cache_types.hpp"
 #include "framework/execution/update_type.hpp"
 #include "framework/files/register_file_types.hpp"
@@ -54,6 +55,7 @@
 #include "framework/root/tarvolin_root.hpp"
 #include "framework/root/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/net/register_types.hpp"
 #include "platform/physics/register_types.hpp"
 
 namespace tv::framework {
@@ -61,6 +63,7 @@ namespace tv::framework {
 void RegisterTypes(platform::TypeRegistry& r) {
   // The platform libraries that the engine does not register itself.
   platform::physics::RegisterTypes(r);
+  platform::net::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
@@ -181,6 +184,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterDebugTypes(r);
   RegisterFileTypes(r);
   RegisterCacheTypes(r);
+  RegisterBundleTypes(r);
 }
 
 }  // namespace tv::framework
