@@ -36,11 +36,11 @@ std::string ReadText(const SystemPath& path) {
 
 // ---- the link to the execution queue ----------------------------------------------
 
-void FileManager::Link::Enqueue(const std::shared_ptr<IExecutable>& execution) {
+void FileManager::Link::Enqueue(std::shared_ptr<IExecutable> execution) {
   std::lock_guard lock(mutex);
   if (target == nullptr) return;
   try {
-    target->EnqueueExecution(execution);
+    target->EnqueueExecution(std::move(execution));
   } catch (const InvalidOperationException&) {
     // The queue has shut down: nobody is left to report to.
   }
@@ -187,7 +187,9 @@ std::shared_ptr<IHandle> FileManager::WriteFile(const SystemPath& path, platform
   auto operation = Create<Operation<>>(persistDeactivate);
   operation->asynchronousOperation = std::move(asynchronousOperation);
   auto content = std::make_shared<std::string>(platform::ToText(data));
-  Post(operation, [operation, path, content] { RunWrite(operation, path, [content] { return std::move(*content); }); });
+  Post(operation, [operation, path, content]() mutable {
+    RunWrite(std::move(operation), path, [content] { return std::move(*content); });
+  });
   return operation;
 }
 
@@ -197,29 +199,35 @@ std::shared_ptr<IHandle> FileManager::ReadFile(
   if (!asynchronousOperation) throw ArgumentNullException("asynchronousOperation");
   auto operation = Create<Operation<platform::Bytes>>(persistDeactivate);
   operation->asynchronousOperation = std::move(asynchronousOperation);
-  Post(operation, [operation, path] {
-    RunRead<platform::Bytes>(operation, path, [](const std::string& text) { return platform::ToBytes(text); });
+  Post(operation, [operation, path]() mutable {
+    RunRead<platform::Bytes>(std::move(operation), path, [](const std::string& text) { return platform::ToBytes(text); });
   });
   return operation;
 }
 
-void FileManager::RunWrite(const std::shared_ptr<OperationBase>& operation, const SystemPath& path,
+void FileManager::RunWrite(std::shared_ptr<OperationBase> operation, const SystemPath& path,
                            const std::function<std::string()>& produce) {
   auto& write = static_cast<Operation<>&>(*operation);
   try {
     const std::string content = produce();
+    bool ended;
     {
       std::lock_guard lock(operation->lock_);
-      if (operation->Ended()) return;
+      ended = operation->Ended();
     }
+    if (ended) return Finish(std::move(operation));
     const SystemPath folder = path.GetDirectory();
     Directory::CreateDirectory(folder);
     TemporaryFile temporary(path);
     temporary.Write(platform::AsBytes(content));
     {
       std::lock_guard lock(operation->lock_);
-      if (operation->Ended()) return;  // the temporary file goes with `temporary`
-      write.HandleCompletion();
+      ended = operation->Ended();
+      if (!ended) write.HandleCompletion();
+    }
+    if (ended) {
+      temporary.Discard();
+      return Finish(std::move(operation));
     }
     const SystemPath temporaryPath = temporary.Publish();
     if (File::Exists(path)) {
@@ -232,7 +240,17 @@ void FileManager::RunWrite(const std::shared_ptr<OperationBase>& operation, cons
   } catch (...) {
     operation->HandleException(std::current_exception());
   }
-  if (!operation->Ended()) operation->link_->Enqueue(operation);
+  Finish(std::move(operation));
+}
+
+void FileManager::Finish(std::shared_ptr<OperationBase> operation) {
+  std::shared_ptr<Link> link = operation->link_;
+  if (!operation->Ended()) {
+    link->Enqueue(std::move(operation));
+    return;
+  }
+  // Ended: nothing is reported, but the last reference still goes to the main thread.
+  link->Enqueue(MakeExecutableAction([kept = std::move(operation)] {}));
 }
 
 }  // namespace tv::framework

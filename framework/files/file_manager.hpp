@@ -130,12 +130,15 @@ class FileManager : public Manager {
   // Withdraws the operation's queued outcome.
   void CancelExecution(const std::shared_ptr<IExecutable>& operation);
 
-  // Worker bodies.
-  static void RunWrite(const std::shared_ptr<OperationBase>& operation, const SystemPath& path,
+  // Worker bodies. Each hands its reference on to the main thread at the end
+  // (the operation itself when it reports, else a holder that reports
+  // nothing), so the operation and the caller's callbacks are freed there.
+  static void RunWrite(std::shared_ptr<OperationBase> operation, const SystemPath& path,
                        const std::function<std::string()>& produce);
   template <class TData>
-  static void RunRead(const std::shared_ptr<Operation<TData>>& operation, const SystemPath& path,
+  static void RunRead(std::shared_ptr<Operation<TData>> operation, const SystemPath& path,
                       const std::function<TData(const std::string&)>& parse);
+  static void Finish(std::shared_ptr<OperationBase> operation);
 
   ManagerRef<ExecutionManager> executionManger_;
   std::shared_ptr<Link> link_;
@@ -143,7 +146,7 @@ class FileManager : public Manager {
 
 struct FileManager::Link {
   // Worker threads: queues the outcome unless the queue has been let go.
-  void Enqueue(const std::shared_ptr<IExecutable>& execution);
+  void Enqueue(std::shared_ptr<IExecutable> execution);
   void Remove(const std::shared_ptr<IExecutable>& execution);
   void Set(ExecutionManager* manager);
 
@@ -259,16 +262,17 @@ std::shared_ptr<TOperation> FileManager::Create(bool persistDeactivate) {
 }
 
 template <class TData>
-void FileManager::RunRead(const std::shared_ptr<Operation<TData>>& operation, const SystemPath& path,
+void FileManager::RunRead(std::shared_ptr<Operation<TData>> operation, const SystemPath& path,
                           const std::function<TData(const std::string&)>& parse) {
   try {
     std::string text = file_manager_detail::ReadText(path);
+    bool ended;
     {
       std::lock_guard lock(operation->lock_);
-      if (operation->Ended()) return;
+      ended = operation->Ended();
     }
     // Parsing happens outside the lock; a cancel meanwhile discards the result.
-    operation->HandleCompletion(parse(text));
+    if (!ended) operation->HandleCompletion(parse(text));
   } catch (...) {
     std::exception_ptr error = std::current_exception();
     if (file_manager_detail::IsMissingFileError(error)) {
@@ -277,7 +281,7 @@ void FileManager::RunRead(const std::shared_ptr<Operation<TData>>& operation, co
       operation->HandleException(error);
     }
   }
-  if (!operation->Ended()) operation->link_->Enqueue(operation);
+  Finish(std::move(operation));
 }
 
 template <class TData>
@@ -286,8 +290,9 @@ std::shared_ptr<IHandle> FileManager::WriteJsonFile(const SystemPath& path, cons
   auto operation = Create<Operation<>>(true);
   operation->asynchronousOperation = std::make_shared<DefaultAsynchronousOperation<>>(asynchronousOperation);
   auto copy = std::make_shared<TData>(jsonObject);
-  Post(operation, [operation, path, copy] {
-    RunWrite(operation, path, [copy] { return JsonHelper::SerialiseObject(*copy, false, JsonTypeHandling::Auto, false); });
+  Post(operation, [operation, path, copy]() mutable {
+    RunWrite(std::move(operation), path,
+             [copy] { return JsonHelper::SerialiseObject(*copy, false, JsonTypeHandling::Auto, false); });
   });
   return operation;
 }
@@ -297,8 +302,8 @@ std::shared_ptr<IHandle> FileManager::ReadJsonFile(const SystemPath& path,
                                                    const DefaultAsynchronousOperation<TData>& asynchronousOperation) {
   auto operation = Create<Operation<TData>>(true);
   operation->asynchronousOperation = std::make_shared<DefaultAsynchronousOperation<TData>>(asynchronousOperation);
-  Post(operation, [operation, path] {
-    RunRead<TData>(operation, path, [](const std::string& text) {
+  Post(operation, [operation, path]() mutable {
+    RunRead<TData>(std::move(operation), path, [](const std::string& text) {
       return JsonHelper::DeserialiseObject<TData>(text, false, JsonTypeHandling::Auto);
     });
   });

@@ -74,6 +74,11 @@ TEST_F(WebRequestTest, AWholeResponseArrivesOnALaterFrameWithItsStatusAndHeaders
   for (const auto& [name, value] : request->responseHeaders()) header = header || (name == "X-Test" && value == "yes");
   EXPECT_TRUE(header);
   EXPECT_EQ(server.Hits("/hello.txt"), 1);
+
+  server.Route("/late.txt", LoopbackRoute::Body("late").Delay(50ms));
+  auto late = Fetch(WebRequest::Get(server.Url("/late.txt"), UrlUse::Image));
+  EXPECT_EQ(late->result(), WebRequestResult::Success) << "a slow answer within the time-out still arrives";
+  EXPECT_EQ(late->text(), "late");
 }
 
 TEST_F(WebRequestTest, FailuresOfTheServerOrTheConnectionNeverReadAsSuccess) {
