@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/localisation/localisation_data_storage.hpp"
 #include "framework/startup/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
@@ -94,7 +95,14 @@ int main(int argc, char** argv) {
           if (file->kind->name == "scene") {
             scenes.Check(*file);
           } else if (file->kind->loadable) {
-            resources.LoadFile(*file);
+            const LoadedAsset* loaded = resources.LoadFile(*file);
+            // Authored localisation tables must be whole: see CheckLocalisationTable.
+            if (const auto* table = loaded ? dynamic_cast<const tv::framework::LocalisationDataStorageAsset*>(
+                                                 loaded->main.get())
+                                           : nullptr) {
+              for (const std::string& problem : tv::framework::CheckLocalisationTable(*table))
+                handler->Report(file->Describe() + ": " + problem);
+            }
             // Plain JSON text is read by game code later: it must at least parse.
             if (file->kind->name == "text" && Resources::Lower(file->path).ends_with(".json")) {
               ParseAuthoredJson(file->Read(), file->Describe());

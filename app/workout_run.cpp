@@ -6,7 +6,7 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--json FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/localisation/locale.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
@@ -33,6 +34,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
+#include "platform/device/locale.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/pref_store.hpp"
 #include "platform/engine/project_settings.hpp"
@@ -51,16 +53,19 @@ struct Options {
   double awayMinutes = 0;
   bool fresh = false;
   std::string jsonFile;
+  // Never the environment, so the privacy answers are the same on every machine.
+  LocaleCodes locale{"en", "US"};
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--json FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
+    "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --help             print this text and exit\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
@@ -91,6 +96,14 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--seconds") o.seconds = ParseNumber(value(), "--seconds");
     else if (arg == "--away-minutes") o.awayMinutes = ParseNumber(value(), "--away-minutes");
     else if (arg == "--json") o.jsonFile = value();
+    else if (arg == "--locale") {
+      std::string name = value();
+      std::replace(name.begin(), name.end(), '-', '_');
+      const auto codes = name.find('.') == std::string::npos && name.find('@') == std::string::npos
+                             ? ParseLocaleName(name) : std::nullopt;
+      if (!codes || codes->country.empty()) Usage("bad value for --locale (expected ll-CC)");
+      o.locale = *codes;
+    }
     else if (arg == "--fresh") o.fresh = true;
     else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -252,12 +265,15 @@ int main(int argc, char** argv) {
   std::size_t failedSaves = 0;
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
+  std::string localeLine;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
     config.dataDir = options.dataDir;
     config.randomSeed = 1;
     config.device.persistent_data_path = options.dataDir.string();
+    config.device.locale_language = options.locale.language;
+    config.device.locale_country = options.locale.country;
     try {
       // The application's facts come from the project file, as on a device.
       ProjectSettings::LoadFile(options.resources / "project" / "project.json").ApplyTo(config);
@@ -313,6 +329,11 @@ int main(int argc, char** argv) {
       }
     }
     last = Take(engine);
+    auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
+    using tv::framework::Locale;
+    localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
+                 " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
+                 " ccpa=" + yesNo(Locale::CcpaRegion());
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -343,6 +364,7 @@ int main(int argc, char** argv) {
     };
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
+    std::printf("%s\n", localeLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else

@@ -24,7 +24,7 @@ class NotificationAssetSceneLoaded : public BaseNotification {
   TV_REFLECTABLE(NotificationAssetSceneLoaded);
 
  public:
-  explicit NotificationAssetSceneLoaded(std::shared_ptr<IScene> loadedScene) : loadedScene(std::move(loadedScene)) {}
+  explicit NotificationAssetSceneLoaded(std::shared_ptr<IScene> loaded) : loadedScene(std::move(loaded)) {}
   std::shared_ptr<IScene> loadedScene;
 };
 

@@ -30,8 +30,8 @@ std::string TextOf(const std::exception_ptr& exception) {
 
 void ExceptionError::Log() { platform::Logger::Get().Log(platform::LogType::Error, logCategory, TextOf(exception)); }
 
-LogError::LogError(const IDebugLogType& logObject, std::string message)
-    : logCategory(DebugLogging::GetLogCategory(logObject)), message(std::move(message)) {}
+LogError::LogError(const IDebugLogType& logObject, std::string text)
+    : logCategory(DebugLogging::GetLogCategory(logObject)), message(std::move(text)) {}
 
 void LogError::Log() { platform::Logger::Get().Log(platform::LogType::Error, logCategory, message); }
 

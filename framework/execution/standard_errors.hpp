@@ -18,7 +18,7 @@ class ExceptionError final : public IError {
   // The category of the line Log() writes.
   static inline const std::string logCategory = "Tarvolin.AsynchronousOperation";
 
-  explicit ExceptionError(std::exception_ptr exception) : exception(std::move(exception)) {}
+  explicit ExceptionError(std::exception_ptr thrown) : exception(std::move(thrown)) {}
 
   // One error line under logCategory with the exception's text.
   void Log() override;
@@ -30,10 +30,9 @@ class LogError final : public IError {
   TV_REFLECTABLE(LogError);
 
  public:
-  LogError(std::string logCategory, std::string message)
-      : logCategory(std::move(logCategory)), message(std::move(message)) {}
+  LogError(std::string category, std::string text) : logCategory(std::move(category)), message(std::move(text)) {}
   // The category is the log category of the object's run-time type.
-  LogError(const IDebugLogType& logObject, std::string message);
+  LogError(const IDebugLogType& logObject, std::string text);
 
   // One error line: the message under logCategory.
   void Log() override;

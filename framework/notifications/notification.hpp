@@ -148,8 +148,8 @@ class NotificationTriggerAction : public BaseNotificationTrigger<TActionNotifica
   using Argument = NotificationArgument<TActionNotification>;
   using Action = std::function<void(const Argument&)>;
 
-  explicit NotificationTriggerAction(Action action, int priority = 0)
-      : BaseNotificationTrigger<TActionNotification>(priority), action(std::move(action)) {
+  explicit NotificationTriggerAction(Action givenAction, int priority = 0)
+      : BaseNotificationTrigger<TActionNotification>(priority), action(std::move(givenAction)) {
     if (!this->action) throw ArgumentNullException("action");
   }
 
@@ -168,9 +168,9 @@ class NotificationTriggerPredicate : public NotificationTriggerAction<TActionNot
   using PredicateArgument = NotificationArgument<TPredicateNotification>;
   using Predicate = std::function<bool(const PredicateArgument&)>;
 
-  NotificationTriggerPredicate(Action action, Predicate predicate, int priority = 0)
-      : NotificationTriggerAction<TActionNotification>(std::move(action), priority),
-        predicate(std::move(predicate)) {
+  NotificationTriggerPredicate(Action givenAction, Predicate givenPredicate, int priority = 0)
+      : NotificationTriggerAction<TActionNotification>(std::move(givenAction), priority),
+        predicate(std::move(givenPredicate)) {
     if (!this->predicate) throw ArgumentNullException("predicate");
   }
 

@@ -54,7 +54,7 @@ struct DebugStringFormatter {
     if constexpr (std::is_same_v<T, std::nullptr_t>) {
       return "null";
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-      if constexpr (std::is_pointer_v<std::decay_t<T>>) {
+      if constexpr (std::is_pointer_v<T>) {  // a character array is never null
         if (value == nullptr) return "null";
       }
       return platform::KeyText<T>::Format(value);

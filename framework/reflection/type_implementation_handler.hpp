@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ranges>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -44,10 +43,14 @@ class TypeImplementationHandler {
   const TypeInfo& GetType(std::uint32_t id) const;
   std::uint32_t GetId(const TypeInfo& type) const;
 
-  // The registered types the predicate accepts, in id order, evaluated as they are walked.
+  // The registered types the predicate accepts, in id order.
   template <class Predicate>
-  auto FilterTypes(Predicate predicate) const {
-    return typesById_ | std::views::filter([predicate](const TypeInfo* t) { return predicate(*t); });
+  std::vector<const TypeInfo*> FilterTypes(Predicate predicate) const {
+    std::vector<const TypeInfo*> out;
+    for (const TypeInfo* t : typesById_) {
+      if (predicate(*t)) out.push_back(t);
+    }
+    return out;
   }
 
  private:

@@ -19,7 +19,7 @@ struct Base64String {
   std::optional<std::string> text;
 
   Base64String() = default;
-  explicit Base64String(std::string text) : text(std::move(text)) {}
+  explicit Base64String(std::string value) : text(std::move(value)) {}
   // Standard alphabet, "=" padding, no line breaks.
   explicit Base64String(platform::ByteView bytes);
 

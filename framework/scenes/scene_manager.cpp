@@ -171,12 +171,12 @@ class SceneManager::Scene final : public ManagedObject<SceneManager>,
 
 class SceneManager::AdditiveSceneLoader {
  public:
-  AdditiveSceneLoader(std::string sceneName, std::shared_ptr<Scene> scene, SceneManager& manager,
-                      CompletionAction completionAction)
-      : sceneName(std::move(sceneName)),
-        scene(std::move(scene)),
+  AdditiveSceneLoader(std::string name, std::shared_ptr<Scene> handle, SceneManager& manager,
+                      CompletionAction completion)
+      : sceneName(std::move(name)),
+        scene(std::move(handle)),
         Manager(&manager),
-        completionAction(std::move(completionAction)) {}
+        completionAction(std::move(completion)) {}
 
   // The caller's completion, then the queue step; the queue goes on also when
   // the caller's completion throws.

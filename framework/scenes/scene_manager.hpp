@@ -154,7 +154,7 @@ class SceneLoadedNotification : public INotification {
   TV_REFLECTABLE(SceneLoadedNotification);
 
  public:
-  explicit SceneLoadedNotification(std::shared_ptr<IScene> scene) : scene(std::move(scene)) {}
+  explicit SceneLoadedNotification(std::shared_ptr<IScene> loaded) : scene(std::move(loaded)) {}
   std::shared_ptr<IScene> scene;
 };
 

@@ -25,6 +25,9 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "framework/assets/register_asset_types.hpp"
+#include "framework/localisation/register_localisation_types.hpp"
+#include "framework/mapping/register_mapping_types.hpp"
+#include "framework/data/register_data_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
 #include "framework/root/hierarchy_helper.hpp"
 #include "framework/io/paths/base_path.hpp"
@@ -185,6 +188,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterFileTypes(r);
   RegisterCacheTypes(r);
   RegisterBundleTypes(r);
+  RegisterDataTypes(r);
+  RegisterLocalisationTypes(r);
+  RegisterMappingTypes(r);
 }
 
 }  // namespace tv::framework

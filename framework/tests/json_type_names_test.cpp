@@ -64,7 +64,8 @@ TEST_F(JsonTypeNames, AutoNamesTypesOnlyWhereTheRunTimeTypeDiffersFromTheDeclare
   const auto* dog = dynamic_cast<const Dog*>(back.animals[0].get());
   ASSERT_NE(dog, nullptr);
   EXPECT_EQ(dog->barks, 3);
-  EXPECT_EQ(typeid(*back.animals[1]), typeid(Animal));
+  const Animal& second = *back.animals[1];
+  EXPECT_EQ(typeid(second), typeid(Animal));
   EXPECT_EQ(back.keeper->name, "tom");
   EXPECT_EQ(back.labels.at("n").As<std::int64_t>(), 3);  // untyped numbers read back as 64-bit integers
   EXPECT_EQ(back.labels.at("t").As<std::string>(), "text");
@@ -99,7 +100,8 @@ TEST_F(JsonTypeNames, OffWritesNoTypeNamesAndHonoursNone) {
   EXPECT_NE(text.find(R"("anything":[1,2])"), std::string::npos);
 
   const Zoo back = Read<Zoo>(Write(MakeZoo(), kAuto), kOff);
-  EXPECT_EQ(typeid(*back.animals[0]), typeid(Animal));  // the dog's type name is not honoured
+  const Animal& first = *back.animals[0];
+  EXPECT_EQ(typeid(first), typeid(Animal));  // the dog's type name is not honoured
   EXPECT_EQ(back.animals[0]->name, "rex");
   // Untyped JSON in an `object` member: objects as dictionaries, arrays unwrapped as lists of objects.
   EXPECT_EQ((back.labels.at("d").As<OrderedMap<std::string, Boxed>>().at("barks").As<std::int64_t>()), 3);

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"P Q", "OnPause(true)"}, PauseCase{"D Q", "OnPause(true)"},
                       PauseCase{"P R Q", "OnPause(true) OnPause(false) OnPause(true)"}),
     // Named by the events ("P_R_Q"), so test names stay the same from run to run.
-    [](const ::testing::TestParamInfo<PauseCase>& info) {
-      std::string name = info.param.events;
+    [](const ::testing::TestParamInfo<PauseCase>& tested) {
+      std::string name = tested.param.events;
       for (char& c : name) if (c == ' ') c = '_';
       return name;
     });

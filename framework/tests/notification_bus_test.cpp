@@ -49,7 +49,7 @@ class TouchCarrier : public BaseNotification {
   TV_REFLECTABLE(TouchCarrier);
 
  public:
-  TouchCarrier(const platform::TypeInfo& closed, Target* target) : target(target), type_(&closed) {}
+  TouchCarrier(const platform::TypeInfo& closed, Target* touched) : target(touched), type_(&closed) {}
   const platform::TypeInfo& GetType() const override { return *type_; }
   Target* target;
 

@@ -215,7 +215,8 @@ TEST_F(PreferenceEncodingsTest, DictionariesAreStoredAsJsonWithTypeNamesOnlyWher
 
   const Rewards back = Prefs::GetDictionary<std::string, std::shared_ptr<StoredReward>>("IdleGameManager_Rewards");
   ASSERT_EQ(back.Count(), 2u);
-  EXPECT_EQ(typeid(*back.at("zone2")), typeid(StoredReward));
+  const StoredReward& zone2 = *back.at("zone2");
+  EXPECT_EQ(typeid(zone2), typeid(StoredReward));
   EXPECT_EQ(back.at("zone2")->note(), "");
   const auto* readBonus = dynamic_cast<const StoredBonus*>(back.at("zone1").get());
   ASSERT_NE(readBonus, nullptr);

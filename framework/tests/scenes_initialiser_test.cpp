@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Hooks, SceneInitialiserFailureTest,
                                            FailingHookCase{"OnAssetSceneLoaded", false, false},
                                            FailingHookCase{"OnAssetLoadingComplete", true, false},
                                            FailingHookCase{"OnLoadingComplete", true, false}),
-                         [](const auto& info) { return std::string(info.param.hook); });
+                         [](const auto& param) { return std::string(param.param.hook); });
 
 TEST_F(SceneInitialiserTest, TheInitialiserSceneRefusesUnloadPersistAndActivation) {
   TestSceneInitialiser& initialiser = StartScene();

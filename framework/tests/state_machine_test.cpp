@@ -20,7 +20,7 @@ class JournalState : public BaseState {
   TV_REFLECTABLE(JournalState);
 
  public:
-  explicit JournalState(std::string name) : name(std::move(name)) {}
+  explicit JournalState(std::string stateName) : name(std::move(stateName)) {}
 
   std::string name;
   bool interruptible = true;

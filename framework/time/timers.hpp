@@ -18,8 +18,8 @@ class OneShotTimer final : public BaseTimer<OneShotTimer> {
  public:
   class Callbacks final : public BaseTimer<OneShotTimer>::Callbacks {
    public:
-    Callbacks(TimerHandler onExpiry, TimerHandler onCancel)
-        : BaseTimer<OneShotTimer>::Callbacks(std::move(onExpiry), std::move(onCancel)) {}
+    Callbacks(TimerHandler expiry, TimerHandler cancel)
+        : BaseTimer<OneShotTimer>::Callbacks(std::move(expiry), std::move(cancel)) {}
   };
 
   OneShotTimer(platform::Ticks duration, std::shared_ptr<BaseTimer<OneShotTimer>::Callbacks> callbacks)
@@ -35,8 +35,8 @@ class InfiniteRepeatTimer final : public BaseTimer<InfiniteRepeatTimer> {
  public:
   class Callbacks final : public BaseTimer<InfiniteRepeatTimer>::Callbacks {
    public:
-    Callbacks(TimerHandler onExpiry, TimerHandler onCancel)
-        : BaseTimer<InfiniteRepeatTimer>::Callbacks(std::move(onExpiry), std::move(onCancel)) {}
+    Callbacks(TimerHandler expiry, TimerHandler cancel)
+        : BaseTimer<InfiniteRepeatTimer>::Callbacks(std::move(expiry), std::move(cancel)) {}
   };
 
   InfiniteRepeatTimer(platform::Ticks duration, std::shared_ptr<BaseTimer<InfiniteRepeatTimer>::Callbacks> callbacks)
@@ -52,9 +52,9 @@ class FiniteRepeatTimer final : public BaseTimer<FiniteRepeatTimer> {
  public:
   class Callbacks final : public BaseTimer<FiniteRepeatTimer>::Callbacks {
    public:
-    Callbacks(TimerHandler onExpiry, TimerHandler onComplete, TimerHandler onCancel)
-        : BaseTimer<FiniteRepeatTimer>::Callbacks(std::move(onExpiry), std::move(onCancel)) {
-      this->onComplete.Add(std::move(onComplete));
+    Callbacks(TimerHandler expiry, TimerHandler complete, TimerHandler cancel)
+        : BaseTimer<FiniteRepeatTimer>::Callbacks(std::move(expiry), std::move(cancel)) {
+      onComplete.Add(std::move(complete));
     }
 
     platform::Event<FiniteRepeatTimer&> onComplete;
@@ -89,8 +89,8 @@ class UpdateDependentTimer final : public BaseTimer<UpdateDependentTimer> {
  public:
   class Callbacks final : public BaseTimer<UpdateDependentTimer>::Callbacks {
    public:
-    Callbacks(TimerHandler onExpiry, TimerHandler onCancel)
-        : BaseTimer<UpdateDependentTimer>::Callbacks(std::move(onExpiry), std::move(onCancel)) {}
+    Callbacks(TimerHandler expiry, TimerHandler cancel)
+        : BaseTimer<UpdateDependentTimer>::Callbacks(std::move(expiry), std::move(cancel)) {}
   };
 
   // Needs a running engine (its game time).

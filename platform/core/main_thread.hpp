@@ -6,11 +6,20 @@
 #include <string_view>
 #include <thread>
 
+// g++ names a sanitizer build with a macro, clang++ through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TV_SANITIZED_BUILD_ 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TV_SANITIZED_BUILD_ 1
+#endif
+#endif
+
 namespace tv::platform {
 
 class MainThread {
  public:
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if !defined(NDEBUG) || defined(TV_SANITIZED_BUILD_)
   static constexpr bool kChecksEnabled = true;
 #else
   static constexpr bool kChecksEnabled = false;

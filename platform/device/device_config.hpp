@@ -56,6 +56,8 @@ struct DeviceConfig {
   // Locale: a set value wins over the environment (and is taken as it stands, empty included).
   std::optional<std::string> locale_country;
   std::optional<std::string> locale_language;
+  // True: the locale query fails (as on a device without the platform bridge).
+  bool locale_query_fails = false;
   // Empty: the process environment.
   EnvironmentLookup environment;
 

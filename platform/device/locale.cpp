@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/errors.hpp"
+
 namespace tv::platform {
 
 namespace {
@@ -43,7 +45,7 @@ std::optional<LocaleCodes> ParseLocaleName(std::string_view name) {
   return LocaleCodes{std::string(language), std::string(country)};
 }
 
-Locale::Locale(const DeviceConfig& config, CallLog& log) : log_(log) {
+Locale::Locale(const DeviceConfig& config, CallLog& log) : log_(log), fails_(config.locale_query_fails) {
   std::optional<LocaleCodes> from_environment;
   if (!config.locale_country || !config.locale_language) from_environment = LocaleFromEnvironment(config);
   const LocaleCodes found = from_environment.value_or(LocaleCodes{});
@@ -51,8 +53,20 @@ Locale::Locale(const DeviceConfig& config, CallLog& log) : log_(log) {
   language_ = config.locale_language.value_or(found.language.empty() ? std::string(kFallbackLanguage) : found.language);
 }
 
-std::string Locale::Country() const { return log_.Answer("Locale.Country", country_); }
+std::string Locale::Country() const {
+  if (fails_) {
+    log_.Record("Locale.Country");
+    throw NotSupportedException("The default locale is not available.");
+  }
+  return log_.Answer("Locale.Country", country_);
+}
 
-std::string Locale::Language() const { return log_.Answer("Locale.Language", language_); }
+std::string Locale::Language() const {
+  if (fails_) {
+    log_.Record("Locale.Language");
+    throw NotSupportedException("The default locale is not available.");
+  }
+  return log_.Answer("Locale.Language", language_);
+}
 
 }  // namespace tv::platform

@@ -29,11 +29,13 @@ class Locale {
   // set, else the fallback. Read once: the device's locale is fixed for the run.
   Locale(const DeviceConfig& config, CallLog& log);
 
+  // NotSupportedException when the config says the query fails.
   std::string Country() const;
   std::string Language() const;
 
  private:
   CallLog& log_;
+  bool fails_ = false;
   std::string country_;
   std::string language_;
 };

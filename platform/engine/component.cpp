@@ -87,21 +87,6 @@ void Behaviour::StopAllRoutines() {
   if (auto* e = Engine::TryCurrent()) e->Routines().StopAll(*this);
 }
 
-// Which per-frame hooks the run-time type overrides: the hook's entry in this
-// object's virtual table against the base class's own.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-uint32_t Behaviour::OverriddenCallbacks() const {
-  using Fn = void (*)(Behaviour*);
-  auto* self = const_cast<Behaviour*>(this);
-  uint32_t m = 0;
-  if (Fn(self->*(&Behaviour::Tick)) != Fn(&Behaviour::Tick)) m |= uint32_t(EngineCallback::Tick);
-  if (Fn(self->*(&Behaviour::LateTick)) != Fn(&Behaviour::LateTick)) m |= uint32_t(EngineCallback::LateTick);
-  if (Fn(self->*(&Behaviour::FixedTick)) != Fn(&Behaviour::FixedTick)) m |= uint32_t(EngineCallback::FixedTick);
-  return m;
-}
-#pragma GCC diagnostic pop
-
 }  // namespace tv::platform
 
 TV_TYPE(tv::platform::Component, tv::platform::Object, "Engine", TV_ABSTRACT)

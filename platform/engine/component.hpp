@@ -2,9 +2,11 @@
 // lifecycle hooks the engine calls, and step routines.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/reflect/fwd.hpp"
@@ -106,8 +108,6 @@ class Behaviour : public Component {
   friend class Engine;
   friend class Instantiation;
 
-  // EngineCallback flags of the per-frame hooks the run-time type overrides.
-  uint32_t OverriddenCallbacks() const;
   RoutineHandle StartByName(std::string_view method, const Boxed* argument);
   bool CanStartRoutines() const;
 
@@ -117,9 +117,53 @@ class Behaviour : public Component {
   bool started_ = false;
   int16_t executionOrder_ = 0;
   uint32_t callbacks_ = 0;  // EngineCallback flags: which per-frame lists it joins
+  // The per-frame hooks its C++ type overrides, when made from that type.
+  uint32_t overridden_ = 0;
   int32_t hookSlot_[3] = {-1, -1, -1};
   int32_t startSlot_ = -1;
   uint32_t routineCount_ = 0;
 };
+
+namespace detail {
+
+// Which per-frame hooks T overrides, from its declarations alone: `&HookProbe::Tick` points
+// into the class that declares the Tick T sees, Behaviour itself when T does not override it.
+// A hook the probe cannot see (private in T), or any hook of a final T (no probe can derive
+// from it), counts as overridden, so it is still called.
+template <class T>
+struct HookProbe : T {
+  static constexpr std::uint32_t Overridden() {
+    using Own = void (Behaviour::*)();
+    std::uint32_t m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&HookProbe::Tick), Own>; }) {
+      m |= std::uint32_t(EngineCallback::Tick);
+    }
+    if constexpr (!requires { requires std::is_same_v<decltype(&HookProbe::LateTick), Own>; }) {
+      m |= std::uint32_t(EngineCallback::LateTick);
+    }
+    if constexpr (!requires { requires std::is_same_v<decltype(&HookProbe::FixedTick), Own>; }) {
+      m |= std::uint32_t(EngineCallback::FixedTick);
+    }
+    return m;
+  }
+};
+
+template <class T>
+constexpr std::uint32_t OverriddenHooks() {
+  if constexpr (std::is_final_v<T>) {
+    return std::uint32_t(EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick);
+  } else {
+    return HookProbe<T>::Overridden();
+  }
+}
+
+}  // namespace detail
+
+// Found by the type builder beside every behaviour type: registration adds the hooks the
+// type overrides to its callbacks, so behaviours made from the registry join the right lists.
+template <std::derived_from<Behaviour> T>
+constexpr std::uint32_t TvOverriddenCallbacks(const T*) {
+  return detail::OverriddenHooks<T>();
+}
 
 }  // namespace tv::platform

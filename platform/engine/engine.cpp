@@ -52,23 +52,30 @@ Engine::Engine(EngineConfig config)
     throw ArgumentException("The engine's time settings must be positive.", "config");
   }
   MainThread::Set();
-  times_.fixedDeltaTime = config_.fixedDelta;
-  times_.maximumDeltaTime = config_.maximumDelta;
-  workers_ = std::make_unique<ThreadPool>(std::max<std::size_t>(1, config_.workerThreads),
-                                          config_.offThreadDelivery == DeliveryMode::GatedToFrames
-                                              ? ThreadPoolMode::Gated
-                                              : ThreadPoolMode::FreeRunning);
-  prefs_ = std::make_unique<PrefStore>(PrefsConfig(config_));
-  device_ = std::make_unique<DeviceServices>(config_.device);
-  device_->Info().SetBootClock(
-      [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.ElapsedSinceBoot()); });
-  device_->Application().SetPlaying(true);
-  kept_ = std::unique_ptr<Scene>(new Scene("KeptAcrossLoads", nextSceneHandle_++, true));
-  startQueue_.reserve(64);
-  destroyQueue_.reserve(64);
-  graveyard_.reserve(64);
+  // Current only once nothing can throw: a failed start leaves no engine behind, and the
+  // members built so far are freed by unwinding.
+  try {
+    times_.fixedDeltaTime = config_.fixedDelta;
+    times_.maximumDeltaTime = config_.maximumDelta;
+    workers_ = std::make_unique<ThreadPool>(std::max<std::size_t>(1, config_.workerThreads),
+                                            config_.offThreadDelivery == DeliveryMode::GatedToFrames
+                                                ? ThreadPoolMode::Gated
+                                                : ThreadPoolMode::FreeRunning);
+    prefs_ = std::make_unique<PrefStore>(PrefsConfig(config_));
+    device_ = std::make_unique<DeviceServices>(config_.device);
+    device_->Info().SetBootClock(
+        [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.ElapsedSinceBoot()); });
+    device_->Application().SetPlaying(true);
+    kept_ = std::unique_ptr<Scene>(new Scene("KeptAcrossLoads", nextSceneHandle_++, true));
+    startQueue_.reserve(64);
+    destroyQueue_.reserve(64);
+    graveyard_.reserve(64);
+    InstallResourceServices(*this);
+  } catch (...) {
+    MainThread::Clear();
+    throw;
+  }
   gCurrent = this;
-  InstallResourceServices(*this);
 }
 
 Engine::~Engine() {

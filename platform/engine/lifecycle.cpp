@@ -22,7 +22,7 @@ void Lifecycle::Report(std::exception_ptr error, const Object* context) noexcept
 // ---- behaviours --------------------------------------------------------------
 
 void Lifecycle::ReadCallbacks(Behaviour& b) {
-  uint32_t mask = b.OverriddenCallbacks();
+  uint32_t mask = b.overridden_;
   if (const TypeInfo* t = FindRuntimeTypeOf(typeid(b))) {
     mask |= t->callbacks & (EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick);
     b.executionOrder_ = int16_t(std::clamp(t->executionOrder, -32768, 32767));

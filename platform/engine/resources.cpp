@@ -360,7 +360,8 @@ LoadedAsset* Resources::LoadFile(const ResourceFile& file) {
 
 AssetRef<Object> Resources::Fit(const LoadedAsset& asset, const TypeInfo* wanted) const {
   const std::shared_ptr<Object>& main = asset.main;
-  if (!wanted || RuntimeTypeOf(typeid(*main)).IsAssignableTo(*wanted)) return AssetRef<Object>(main);
+  const Object& mainObject = *main;  // typeid of *main would count as a call
+  if (!wanted || RuntimeTypeOf(typeid(mainObject)).IsAssignableTo(*wanted)) return AssetRef<Object>(main);
   if (auto* root = dynamic_cast<SceneObject*>(main.get())) {
     for (std::size_t i = 0; i < root->componentCount(); ++i) {
       Component* c = root->GetComponentAt(i);
@@ -430,7 +431,8 @@ std::vector<AssetRef<Object>> Resources::LoadAll(std::string_view folder, const 
     }
     if (auto main = Fit(*asset, wanted)) out.push_back(std::move(main));
     for (const auto& sub : asset->subObjects) {
-      if (!wanted || RuntimeTypeOf(typeid(*sub)).IsAssignableTo(*wanted)) out.push_back(AssetRef<Object>(sub));
+      const Object& subObject = *sub;
+      if (!wanted || RuntimeTypeOf(typeid(subObject)).IsAssignableTo(*wanted)) out.push_back(AssetRef<Object>(sub));
     }
   }
   return out;

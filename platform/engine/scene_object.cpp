@@ -165,7 +165,8 @@ void SceneObject::ForEachObject(const std::function<void(SceneObject&)>& visit) 
 Component* SceneObject::GetComponent(const TypeInfo& type) const {
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    const TypeInfo* t = FindRuntimeTypeOf(typeid(*c));
+    const Component& component = *c;  // typeid of *c would count as a call
+    const TypeInfo* t = FindRuntimeTypeOf(typeid(component));
     if (t && t->IsAssignableTo(type)) return c.get();
   }
   return nullptr;
@@ -175,7 +176,8 @@ void SceneObject::GetComponents(const TypeInfo& type, std::vector<Component*>& o
   out.clear();
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    const TypeInfo* t = FindRuntimeTypeOf(typeid(*c));
+    const Component& component = *c;
+    const TypeInfo* t = FindRuntimeTypeOf(typeid(component));
     if (t && t->IsAssignableTo(type)) out.push_back(c.get());
   }
 }

@@ -132,7 +132,11 @@ class SceneObject final : public Object {
   static SceneObject* Attach(std::unique_ptr<SceneObject> object, Scene* scene, SceneObject* parent);
   template <class T>
   static Component* Make() {
-    return new T();
+    T* made = new T();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      static_cast<Behaviour*>(made)->overridden_ = detail::OverriddenHooks<T>();
+    }
+    return made;
   }
 
   std::vector<std::unique_ptr<Component>> components_;

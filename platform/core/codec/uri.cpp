@@ -151,6 +151,27 @@ std::optional<std::string> GetPart(CURLU* url, CURLUPart part) {
   }
 }
 
+// The URL library refuses, off Windows, a file path whose first segment looks like a
+// drive letter ("/c:", "/c|/x"), yet on Linux that is an ordinary path. A "/." segment
+// before it hides it from that rule and goes again with the dot segments, so the path
+// comes back as written.
+std::string WithoutDriveLetterRule(const std::string& text) {
+  std::string scheme = text.substr(0, 5);
+  LowerAscii(scheme);
+  if (scheme != "file:") return text;
+  size_t path = 5;
+  if (text.compare(path, 2, "//") == 0) {
+    path = text.find('/', path + 2);  // past the authority: empty or localhost
+    if (path == std::string::npos) return text;
+  }
+  const bool drive = path + 2 < text.size() && text[path] == '/' &&
+                     IsAlpha(static_cast<unsigned char>(text[path + 1])) && (text[path + 2] == ':' || text[path + 2] == '|');
+  if (!drive) return text;
+  std::string out = text;
+  out.insert(path, "/.");
+  return out;
+}
+
 }  // namespace
 
 Uri::Uri(std::string_view text) { Parse(text); }
@@ -215,7 +236,9 @@ void Uri::Parse(std::string_view text) {
 void Uri::ParseHierarchical(const std::string& text) {
   std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
   if (!url) throw std::bad_alloc();
-  const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE);
+  const std::string given = WithoutDriveLetterRule(text);
+  const CURLUcode rc =
+      curl_url_set(url.get(), CURLUPART_URL, given.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE);
   if (rc != CURLUE_OK) FailFor(rc);
 
   scheme_ = GetPart(url.get(), CURLUPART_SCHEME).value_or("");

@@ -105,9 +105,9 @@ Vector3 Quaternion::eulerAngles() const {
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
   Quaternion q = normalized();
-  double w = Mathf::Clamp(q.w, -1.0f, 1.0f);
-  angle = float(2.0 * std::acos(w) * kRadToDeg);
-  double s = std::sqrt(1.0 - w * w);
+  double qw = Mathf::Clamp(q.w, -1.0f, 1.0f);
+  angle = float(2.0 * std::acos(qw) * kRadToDeg);
+  double s = std::sqrt(1.0 - qw * qw);
   if (s < 1e-6) {
     axis = Vector3::right;
   } else {

@@ -164,17 +164,17 @@ constexpr bool HasFlag(E value, E flag) {
   friend const ::tv::platform::EnumInfo& TvEnumInfo(E*) TV_ENUM_INFO_BODY_(E, true, __VA_ARGS__)
 
 // Bit operators for a flag enum at namespace scope.
-#define TV_FLAG_OPERATORS(E)                                                                           \
-  constexpr E operator|(E a, E b) {                                                                    \
-    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) | static_cast<std::underlying_type_t<E>>(b)); \
-  }                                                                                                    \
-  constexpr E operator&(E a, E b) {                                                                    \
-    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) & static_cast<std::underlying_type_t<E>>(b)); \
-  }                                                                                                    \
-  constexpr E operator^(E a, E b) {                                                                    \
-    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) ^ static_cast<std::underlying_type_t<E>>(b)); \
-  }                                                                                                    \
-  constexpr E operator~(E a) { return static_cast<E>(~static_cast<std::underlying_type_t<E>>(a)); }    \
-  constexpr E& operator|=(E& a, E b) { return a = a | b; }                                            \
-  constexpr E& operator&=(E& a, E b) { return a = a & b; }                                            \
-  constexpr E& operator^=(E& a, E b) { return a = a ^ b; }
+#define TV_FLAG_OPERATORS(E)                                                                                         \
+  [[maybe_unused]] constexpr E operator|(E a, E b) {                                                                 \
+    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) | static_cast<std::underlying_type_t<E>>(b));    \
+  }                                                                                                                  \
+  [[maybe_unused]] constexpr E operator&(E a, E b) {                                                                 \
+    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) & static_cast<std::underlying_type_t<E>>(b));    \
+  }                                                                                                                  \
+  [[maybe_unused]] constexpr E operator^(E a, E b) {                                                                 \
+    return static_cast<E>(static_cast<std::underlying_type_t<E>>(a) ^ static_cast<std::underlying_type_t<E>>(b));    \
+  }                                                                                                                  \
+  [[maybe_unused]] constexpr E operator~(E a) { return static_cast<E>(~static_cast<std::underlying_type_t<E>>(a)); } \
+  [[maybe_unused]] constexpr E& operator|=(E& a, E b) { return a = a | b; }                                          \
+  [[maybe_unused]] constexpr E& operator&=(E& a, E b) { return a = a & b; }                                          \
+  [[maybe_unused]] constexpr E& operator^=(E& a, E b) { return a = a ^ b; }

@@ -155,6 +155,11 @@ class TypeBuilder {
       info_.baseLink_ = Link<Base>(base);
     }
     (ApplyTypeOption(opts), ...);
+    // A layer above may read from the C++ type which hooks it overrides (an overload found
+    // beside one of the type's bases).
+    if constexpr (requires(const T* p) { TvOverriddenCallbacks(p); }) {
+      info_.callbacks |= TvOverriddenCallbacks(static_cast<const T*>(nullptr));
+    }
   }
 
   template <auto MP, class... Opts>

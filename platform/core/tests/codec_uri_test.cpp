@@ -99,6 +99,43 @@ TEST(CodecUri, ParsesPartsAndCanonicalForm) {
   }
 }
 
+// On Linux a first segment like a drive letter is an ordinary folder name: local paths and
+// the file URIs they give parse back to the same URI.
+TEST(CodecUri, LocalPathsRoundTripThroughTheirFileUri) {
+  struct Case {
+    const char* text;
+    const char* absolute;
+    const char* localPath;
+  };
+  const Case cases[] = {
+      {"/c:", "file:///c:", "/c:"},
+      {"/./c:", "file:///c:", "/c:"},
+      {"/c:/x", "file:///c:/x", "/c:/x"},
+      {"/C:/Users/a b", "file:///C:/Users/a%20b", "/C:/Users/a b"},
+      {"/c|/x", "file:///c%7C/x", "/c|/x"},
+      {"/c:\\x", "file:///c:%5Cx", "/c:\\x"},
+      {"/a/../c:/x", "file:///c:/x", "/c:/x"},
+      {"/z:?", "file:///z:%3F", "/z:?"},
+      {"/tmp/c:/x", "file:///tmp/c:/x", "/tmp/c:/x"},
+      {"/ab:/x", "file:///ab:/x", "/ab:/x"},
+      {"/", "file:///", "/"},
+      {"file:/c:/x", "file:///c:/x", "/c:/x"},
+      {"file://localhost/c:/x", "file:///c:/x", "/c:/x"},
+      {"FILE:///c|/x", "file:///c%7C/x", "/c|/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Uri uri(c.text);
+    EXPECT_TRUE(uri.IsFile());
+    EXPECT_EQ(uri.AbsoluteUri(), c.absolute);
+    EXPECT_EQ(uri.LocalPath(), c.localPath);
+    const Uri again(uri.AbsoluteUri());
+    EXPECT_EQ(again.AbsoluteUri(), c.absolute);
+    EXPECT_EQ(again.LocalPath(), c.localPath);
+    EXPECT_EQ(Uri(uri.LocalPath()).AbsoluteUri(), c.absolute);
+  }
+}
+
 TEST(CodecUri, SchemeUserPortAndFileFacts) {
   const Uri web("HTTPS://user:pw@Host.example:8443/a?b");
   EXPECT_EQ(web.Scheme(), "https");

@@ -239,19 +239,22 @@ TEST(TextNumberFormat, RandomPatternsNeverCrash) {
   const std::string alphabet = "0#.,;%'\"\\Ee+-\u2030{}:dMyHhmsfFtTgzK/xXNnCcPpRrGD19 ";
   std::mt19937 rng(11);
   const double values[] = {0.0, -0.0, 1.5, -1234.5678, 1e300, -1e-300, 0.5, 99999.5};
+  // The same values as integers; 1e300 saturates (a plain cast of it is undefined).
+  const std::int64_t integers[] = {0, 0, 1, -1234, std::numeric_limits<std::int64_t>::max(), 0, 0, 99999};
   const Culture* cultures[] = {&Inv(), &DeDe(), &Culture::Get("hi-IN"), &Culture::Get("ar")};
   for (int i = 0; i < 20000; ++i) {
     std::string f;
     const int len = static_cast<int>(rng() % 12);
     for (int k = 0; k < len; ++k) f.push_back(alphabet[rng() % alphabet.size()]);
     const Culture& c = *cultures[rng() % 4];
-    const double v = values[rng() % 8];
+    const std::size_t pick = rng() % 8;
+    const double v = values[pick];
     try {
       FormatNumber(v, f, c);
     } catch (const FormatException&) {
     }
     try {
-      FormatNumber(static_cast<std::int64_t>(v), f, c);
+      FormatNumber(integers[pick], f, c);
     } catch (const FormatException&) {
     }
   }

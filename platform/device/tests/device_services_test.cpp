@@ -295,6 +295,16 @@ TEST_F(DeviceServicesTest, MissingVersionCodeIsAFailedQuery) {
                         "The package information is not available.");
 }
 
+TEST_F(DeviceServicesTest, FailingLocaleQueryThrowsWhateverTheCodes) {
+  DeviceConfig config = Config();
+  config.locale_country = "CA";
+  config.locale_language = "fr";
+  config.locale_query_fails = true;
+  DeviceServices device(config);
+  EXPECT_THROW_KIND_MSG(device.Locale().Country(), NotSupportedException, "The default locale is not available.");
+  EXPECT_THROW_KIND_MSG(device.Locale().Language(), NotSupportedException, "The default locale is not available.");
+}
+
 TEST_F(DeviceServicesTest, PersistentDataFolderDefaultsUnderTheUsersDataDirectory) {
   struct Case {
     std::map<std::string, std::string> environment;

@@ -1,0 +1,48 @@
+#include "framework/localisation/localisation_string.hpp"
+
+#include <utility>
+
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::framework {
+
+TV_TYPE(ILocalisationConverter, void, "Tarvolin", TV_INTERFACE)
+TV_TYPE_END
+
+TV_TYPE(LocalisationString, void, "Tarvolin")
+  TV_PRIVATE_FIELD(localisationKey)
+TV_TYPE_END
+
+LocalisationString::LocalisationString(std::string key) : localisationKey(std::move(key)) {}
+
+LocalisationString::LocalisationString(ILocalisationConverter* converter, std::string key)
+    : localisationKey(std::move(key)), converter(converter) {}
+
+void LocalisationString::Key(std::string key) {
+  localisationKey = std::move(key);
+  localisationValue.reset();
+}
+
+std::string LocalisationString::Value() {
+  if (localisationValue) return *localisationValue;
+  if (converter) {
+    localisationValue = converter->ConvertLocalisationText(localisationKey);
+    return *localisationValue;
+  }
+  return "*" + localisationKey;
+}
+
+void LocalisationString::Initialise(ILocalisationConverter* newConverter) {
+  converter = newConverter;
+}
+
+void LocalisationString::Initialise(const LocalisationString& other) { converter = other.converter; }
+
+void LocalisationString::Copy(const LocalisationString& other) {
+  localisationKey = other.localisationKey;
+  localisationValue.reset();
+}
+
+void LocalisationString::Refresh() { localisationValue.reset(); }
+
+}  // namespace tv::framework
