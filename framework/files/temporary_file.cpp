@@ -33,7 +33,7 @@ TemporaryFile::TemporaryFile(const SystemPath& target, NameDraw draw) : target_(
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) file_detail::ThrowErrno(errno, folder_, true);
   }
   // No unnamed files here: claim a sibling name exclusively, drawing again while taken.
-  for (int draw = 0; draw < kDraws; ++draw) {
+  for (int attempt = 0; attempt < kDraws; ++attempt) {
     const std::string name = Draw().pathString();
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
@@ -66,7 +66,7 @@ void TemporaryFile::Write(platform::ByteView bytes) {
 SystemPath TemporaryFile::Publish() {
   if (unnamed_) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    for (int draw = 0; draw < kDraws && named_.empty(); ++draw) {
+    for (int attempt = 0; attempt < kDraws && named_.empty(); ++attempt) {
       const std::string name = Draw().pathString();
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         named_ = name;

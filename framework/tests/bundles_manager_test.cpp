@@ -166,9 +166,9 @@ class AssetBundleManagerTest : public FilesTest {
   void Write(const std::string& bundle, const std::string& file, const std::string& text) {
     WriteText(Folder(bundle) / file, text);
   }
-  void Content(const std::string& bundle, const std::vector<std::pair<std::string, std::string>>& files) {
+  void Content(const std::string& bundle, const std::vector<std::pair<std::string, std::string>>& contents) {
     Write(bundle, "bundle.json", R"({"bundle": ")" + bundle + R"("})");
-    for (const auto& [file, text] : files) Write(bundle, file, text);
+    for (const auto& [file, text] : contents) Write(bundle, file, text);
   }
   void Manifest(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries) {
     std::string json = R"({"bundles": {)";

@@ -154,9 +154,9 @@ TEST_F(CacheManagerTest, FileNamesAreTheDigestOfTheAsciiAddressWithASafeExtensio
 }
 
 TEST_F(CacheManagerTest, ShippedTextAssetsAreCopiedOnceAndNeverOverwritten) {
-  auto files = std::make_shared<platform::MemorySource>("shipped");
-  files->Add("CacheAssets/Welcome.txt", "hello").Add("CacheAssets/Rules.json", "{}").Add("Other/Skip.txt", "no");
-  engine().GetResources().AddSource(files);
+  auto shipped = std::make_shared<platform::MemorySource>("shipped");
+  shipped->Add("CacheAssets/Welcome.txt", "hello").Add("CacheAssets/Rules.json", "{}").Add("Other/Skip.txt", "no");
+  engine().GetResources().AddSource(shipped);
   cache->ExtractAssets("Shipped", "CacheAssets");
   Frame();
   EXPECT_THAT(scratch.Files(), ElementsAre("Data/Shipped/Rules", "Data/Shipped/Welcome"));
@@ -171,19 +171,19 @@ TEST_F(CacheManagerTest, ShippedTextAssetsAreCopiedOnceAndNeverOverwritten) {
 TEST_F(CacheManagerTest, TheAdaptersLetGoOfThePathBeforeTheirCallbacks) {
   Ask("a");
   Ask("b");
-  std::vector<std::string> calls;
-  FilePathAsynchronousOperation<> kept(held["a"], [&] { calls.push_back("success"); },
-                                       [&] { calls.push_back("failure"); }, false);
+  std::vector<std::string> notes;
+  FilePathAsynchronousOperation<> kept(held["a"], [&] { notes.push_back("success"); },
+                                       [&] { notes.push_back("failure"); }, false);
   kept.OnComplete();
   EXPECT_THAT(served, ElementsAre("a")) << "not disposed on success unless asked";
-  FilePathAsynchronousOperation<> released(held["a"], [&] { calls.push_back("success:" + served.back()); },
+  FilePathAsynchronousOperation<> released(held["a"], [&] { notes.push_back("success:" + served.back()); },
                                            nullptr, true);
   released.OnComplete();
   EXPECT_THAT(served, ElementsAre("a", "b"));
   FilePathAsynchronousOperation<platform::Bytes> failing(
-      held["b"], nullptr, [&] { calls.push_back("failure:" + std::to_string(cache->HeldPathCount())); }, true);
+      held["b"], nullptr, [&] { notes.push_back("failure:" + std::to_string(cache->HeldPathCount())); }, true);
   failing.OnCancel();
-  EXPECT_THAT(calls, ElementsAre("success", "success:b", "failure:0"));
+  EXPECT_THAT(notes, ElementsAre("success", "success:b", "failure:0"));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ std::shared_ptr<WebRequestOperation> WebRequest::Send() {
   call_ = Transport(engine).Send(std::move(request), [dispatcher, self](HttpResponse&& response) {
     auto shared = std::make_shared<HttpResponse>(std::move(response));
     dispatcher->Post([self, shared] {
-      if (auto request = self.lock()) request->Deliver(std::move(*shared));
+      if (auto owner = self.lock()) owner->Deliver(std::move(*shared));
     });
   });
   auto operation = std::make_shared<WebRequestOperation>(shared_from_this());
