@@ -26,7 +26,9 @@ class FileManagerDeathTest : public FilesTest {
   // The parent's scratch folder, in the parent and in the child.
   std::filesystem::path SharedFolder() {
     if (const char* shared = std::getenv(kFolderVariable)) {
+      // The child dies without its destructors: its own folder goes now.
       inChild = true;
+      std::filesystem::remove_all(scratch.path());
       return shared;
     }
     ::setenv(kFolderVariable, scratch.path().c_str(), 1);
