@@ -91,7 +91,7 @@ bool Hash128::isValid() const {
 
 std::uint32_t Crc32(std::string_view bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes lengths as uInt: feed large inputs in pieces.
+  // zlib takes lengths as uInt: feed large inputs in chunks.
   std::size_t at = 0;
   while (at < bytes.size()) {
     const std::size_t chunk = std::min<std::size_t>(bytes.size() - at, 1u << 30);
