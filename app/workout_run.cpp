@@ -346,11 +346,17 @@ int main(int argc, char** argv) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double simulated = RoundToMilliseconds(last.simulated);
+  // The download cache's files (under the persistent folder's "Data").
+  std::size_t cacheFiles = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(options.dataDir / "Data", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    cacheFiles += it->is_regular_file() ? 1 : 0;
+  }
 
   std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
-              "managers=%s exceptions=%d errors=%d failedSaves=%zu\n",
+              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu\n",
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
-              Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(),
+              Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
               handler->exceptions, handler->errors, failedSaves);
   {
     auto mapped = [&](const char* name) {
@@ -378,6 +384,7 @@ int main(int argc, char** argv) {
     j["objects"] = last.objects;
     j["preferenceKeys"] = last.prefKeys;
     j["managers"] = last.managers;
+    j["cacheFiles"] = cacheFiles;
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;

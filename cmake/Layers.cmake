@@ -13,8 +13,8 @@ set(TV_FOLDER_ORDER_framework
   "reflection|json" io/paths collections logging notifications
   # The frame-loop core: executors are framework data objects, which own executors.
   "objects|execution|root"
-  device maths managers save services time state controllers debug scenes assets extensions data localisation mapping
-  startup)
+  device maths managers save services files cache bundles time state controllers debug scenes assets extensions data
+  localisation mapping startup)
 set(TV_FOLDER_ORDER_LAYERS framework)
 
 function(tv_layer_index layer out)

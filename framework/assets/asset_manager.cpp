@@ -32,8 +32,16 @@ void AssetManager::OnInitialise() {
 
 void AssetManager::OnActivate(bool firstActivation) {
   Manager::OnActivate(firstActivation);
-  // Asset bundles are not set up in this program: every name loads from the
-  // resource store.
+  // No initialiser of this program acquires the asset-bundle manager: every
+  // name then loads from the resource store.
+  AssetBundleManager* bundles = nullptr;
+  initialiser()->TryGetManager(bundles);
+  assetBundleManager_ = bundles;
+}
+
+bool AssetManager::IsAssetBundleAsset(const std::string& assetName) const {
+  AssetBundleManager* bundles = assetBundleManager_.get();
+  return bundles != nullptr && bundles->Ready() && bundles->ContainsAsset(assetName);
 }
 
 std::shared_ptr<AssetManager::AssetLoader> AssetManager::CheckParent(const std::shared_ptr<IHandle>& parentHandle) {
@@ -44,13 +52,18 @@ std::shared_ptr<AssetManager::AssetLoader> AssetManager::CheckParent(const std::
   return parent;
 }
 
-std::shared_ptr<AssetManager::ResourceAssetLoader> AssetManager::CreateAssetLoader(
+std::shared_ptr<AssetManager::AssetLoader> AssetManager::CreateAssetLoader(
     const std::string& assetName, const std::shared_ptr<IAsynchronousOperationFailure>& operation,
     const std::shared_ptr<IHandle>& parentHandle, FinaliseAction finaliseAction, bool persistDeactivate) {
   if (assetName.empty()) throw InvalidOperationException(std::string(kEmptyNameMessage));
   // A refused parent leaves nothing half made behind.
   CheckParent(parentHandle);
-  auto loader = CreateManagedObject<AssetManager, ResourceAssetLoader>();
+  std::shared_ptr<AssetLoader> loader;
+  if (IsAssetBundleAsset(assetName)) {
+    loader = CreateManagedObject<AssetManager, BundleAssetLoader>(*assetBundleManager_);
+  } else {
+    loader = CreateManagedObject<AssetManager, ResourceAssetLoader>();
+  }
   if (persistDeactivate) PersistManagedObject(loader);
   loader->asset_ = assetName;
   loader->SetParent(parentHandle);
@@ -65,7 +78,7 @@ std::shared_ptr<AssetManager::IHandle> AssetManager::LoadAssetScene(
     std::shared_ptr<IAsynchronousOperation<std::shared_ptr<IScene>>> asynchronousOperation,
     const std::shared_ptr<IHandle>& parentHandle, FinaliseAction finaliseAction, bool persistDeactivate) {
   if (!asynchronousOperation) throw ArgumentNullException("asynchronousOperation");
-  std::shared_ptr<ResourceAssetLoader> loader =
+  std::shared_ptr<AssetLoader> loader =
       CreateAssetLoader(sceneName, asynchronousOperation, parentHandle, std::move(finaliseAction), persistDeactivate);
   loader->SetCompletionAction<std::shared_ptr<IScene>>(
       [asynchronousOperation](const std::shared_ptr<IScene>& scene) { asynchronousOperation->OnComplete(scene); });
@@ -229,6 +242,45 @@ bool AssetManager::ResourceAssetLoader::Cancel() {
   cancelled_ = true;
   if (sceneLoadHandle_) sceneLoadHandle_->Cancel();
   return AssetLoader::Cancel();
+}
+
+// --- BundleAssetLoader -----------------------------------------------------------------
+
+void AssetManager::BundleAssetLoader::RequireFirstLoad() const {
+  if (handle_) throw InvalidOperationException("Cannot load two assets with the same AssetLoader");
+}
+
+void AssetManager::BundleAssetLoader::Load(const std::string& assetName, const platform::TypeInfo* type) {
+  RequireFirstLoad();
+  auto self = std::static_pointer_cast<BundleAssetLoader>(shared_from_this());
+  handle_ = assetBundleManager_->LoadAsset(assetName, type, std::make_shared<Operation>(self));
+}
+
+void AssetManager::BundleAssetLoader::LoadScene(const std::string& sceneName) {
+  (void)sceneName;
+  RequireFirstLoad();
+  throw NotImplementedException("Asset bundle loading is not yet implemented");
+}
+
+bool AssetManager::BundleAssetLoader::Cancel() {
+  if (!AssetLoader::Cancel()) return false;
+  return handle_ ? handle_->Cancel() : false;
+}
+
+void AssetManager::BundleAssetLoader::Operation::OnComplete(const AssetBundleManager::ObjectRef& object) {
+  if (auto loader = Loader.lock()) loader->OnComplete(std::any(object));
+}
+
+void AssetManager::BundleAssetLoader::Operation::OnFailed(const std::shared_ptr<IError>& error) {
+  if (auto loader = Loader.lock()) loader->OnFail(error);
+}
+
+void AssetManager::BundleAssetLoader::Operation::OnException(std::exception_ptr exception) {
+  if (auto loader = Loader.lock()) loader->OnException(std::move(exception));
+}
+
+void AssetManager::BundleAssetLoader::Operation::OnCancel() {
+  if (auto loader = Loader.lock()) loader->Cancel();
 }
 
 // --- GroupAssetLoader ------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <string>
 #include <type_traits>
 
+#include "framework/bundles/asset_bundle_manager.hpp"
 #include "framework/execution/asynchronous_operation.hpp"
 #include "framework/execution/default_asynchronous_operation.hpp"
 #include "framework/execution/error_interface.hpp"
@@ -120,6 +121,7 @@ class AssetManager : public Manager {
   class AssetLoader;
   class ResourceAssetLoader;
   class GroupAssetLoader;
+  class BundleAssetLoader;
 
   template <class T>
   using CloneResult = typename asset_detail::CloneResult<T>::type;
@@ -166,25 +168,36 @@ class AssetManager : public Manager {
   // Loaders still held by the manager (diagnostics).
   int OpenLoaderCount() const { return ManagedCount(); }
 
+  // The asset-bundle manager taken at activation when the initialiser has
+  // one (none in this program), else null.
+  AssetBundleManager* assetBundleManager() const { return assetBundleManager_.get(); }
+  // Whether a load of the name goes to the asset-bundle manager: there is one,
+  // it is ready and it maps the name.
+  bool IsAssetBundleAsset(const std::string& assetName) const;
+
  protected:
   void OnInitialise() override;
+  // Takes the initialiser's asset-bundle manager, if it has one.
   void OnActivate(bool firstActivation) override;
 
  private:
   friend class AssetLoader;
   friend class ResourceAssetLoader;
   friend class GroupAssetLoader;
+  friend class BundleAssetLoader;
 
-  std::shared_ptr<ResourceAssetLoader> CreateAssetLoader(const std::string& assetName,
-                                                         const std::shared_ptr<IAsynchronousOperationFailure>& operation,
-                                                         const std::shared_ptr<IHandle>& parentHandle,
-                                                         FinaliseAction finaliseAction, bool persistDeactivate);
+  // A bundle loader for a name the asset-bundle manager serves, else a resource loader.
+  std::shared_ptr<AssetLoader> CreateAssetLoader(const std::string& assetName,
+                                                 const std::shared_ptr<IAsynchronousOperationFailure>& operation,
+                                                 const std::shared_ptr<IHandle>& parentHandle,
+                                                 FinaliseAction finaliseAction, bool persistDeactivate);
   // The parent as a loader of this kind, checked before anything is made.
   static std::shared_ptr<AssetLoader> CheckParent(const std::shared_ptr<IHandle>& parentHandle);
   void StartLoaderRoutine(platform::StepRoutine routine);
   void LoadResource(ResourceAssetLoader& loader, const std::string& assetName, const platform::TypeInfo* type);
 
   ManagerRef<framework::SceneManager> sceneManager_;
+  ManagerRef<AssetBundleManager> assetBundleManager_;
 };
 
 class AssetManager::AssetLoader : public ManagedObject<AssetManager>,
@@ -303,12 +316,48 @@ class AssetManager::GroupAssetLoader final : public AssetManager::AssetLoader {
   bool cancelled_ = false;
 };
 
+// A load the asset-bundle manager serves: the bundle request's outcome is the
+// loader's. A bundle loader's first cancel delivers OnCancel and answers what
+// cancelling its bundle request answered.
+class AssetManager::BundleAssetLoader final : public AssetManager::AssetLoader {
+ public:
+  // Forwards the bundle request's outcome to the loader (held weakly: the
+  // loader holds the request, which holds this).
+  class Operation final : public IAsynchronousOperation<AssetBundleManager::ObjectRef> {
+   public:
+    explicit Operation(const std::shared_ptr<BundleAssetLoader>& loader) : Loader(loader) {}
+    void OnComplete(const AssetBundleManager::ObjectRef& object) override;
+    void OnFailed(const std::shared_ptr<IError>& error) override;
+    void OnException(std::exception_ptr exception) override;
+    void OnCancel() override;
+
+    std::weak_ptr<BundleAssetLoader> Loader;
+  };
+
+  explicit BundleAssetLoader(AssetBundleManager& bundles) : assetBundleManager_(&bundles) {}
+
+  using AssetLoader::Load;
+  // InvalidOperationException "Cannot load two assets with the same AssetLoader" the second time.
+  void Load(const std::string& assetName, const platform::TypeInfo* type) override;
+  // The same check, then NotImplementedException "Asset bundle loading is not yet implemented".
+  void LoadScene(const std::string& sceneName) override;
+  bool Cancel() override;
+
+  const std::shared_ptr<framework::IHandle>& handle() const { return handle_; }
+
+ private:
+  void RequireFirstLoad() const;
+
+  ManagerRef<AssetBundleManager> assetBundleManager_;
+  std::shared_ptr<framework::IHandle> handle_;
+};
+
 template <class T>
 std::shared_ptr<AssetManager::IHandle> AssetManager::LoadAsset(
     const std::string& assetName, std::shared_ptr<IAsynchronousOperation<platform::AssetRef<T>>> asynchronousOperation,
     const std::shared_ptr<IHandle>& parentHandle, FinaliseAction finaliseAction, bool persistDeactivate) {
   if (!asynchronousOperation) throw ArgumentNullException("asynchronousOperation");
-  std::shared_ptr<ResourceAssetLoader> loader =
+  std::shared_ptr<AssetLoader> loader =
       CreateAssetLoader(assetName, asynchronousOperation, parentHandle, std::move(finaliseAction), persistDeactivate);
   loader->template SetCompletionAction<platform::AssetRef<T>>(
       [asynchronousOperation](const platform::AssetRef<T>& asset) { asynchronousOperation->OnComplete(asset); });

@@ -1,5 +1,7 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 
+#include "framework/cache/cache_manager.hpp"
+#include "framework/files/file_manager.hpp"
 #include "framework/debug/status_logging_manager.hpp"
 #include "framework/logging/debug_logging.hpp"
 #include "platform/core/logger.hpp"
@@ -20,6 +22,9 @@ void FrameworkStartupInitialiser::OnInitialise() {
   AcquireManager<StatusLoggingManager>();
   set_initialisationMarker("Save store");
   saveGameManager_ = AcquireManager<StartupSaveGameManager>();
+  set_initialisationMarker("Files and download cache");
+  AcquireManager<FileManager>();
+  AcquireManager<CacheManager>().ExtractAssets("Shipped", "CacheAssets");
   set_initialisationMarker("Framework managers acquired");
 }
 

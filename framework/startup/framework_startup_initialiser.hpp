@@ -2,6 +2,8 @@
 // it acquires the framework managers that exist so far, dependencies first
 // (the scene initialiser's own, status logging, then the save store), and
 // loads the start-up scene's asset scene.
+// The download cache copies the shipped text assets under "CacheAssets" into
+// its folder "Shipped" (once: existing files are kept).
 #pragma once
 
 #include "framework/managers/manager_ref.hpp"

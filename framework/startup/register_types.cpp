@@ -16,7 +16,10 @@
 #include "framework/services/execution_manager.hpp"
 #include "framework/execution/update_collection.hpp"
 #include "framework/execution/update_executor.hpp"
+#include "framework/bundles/register_bundle_types.hpp"
+#include "framework/cache/register_cache_types.hpp"
 #include "framework/execution/update_type.hpp"
+#include "framework/files/register_file_types.hpp"
 #include "framework/objects/framework_behaviour.hpp"
 #include "framework/objects/framework_data_object.hpp"
 #include "framework/startup/framework_startup_initialiser.hpp"
@@ -56,6 +59,7 @@
 #include "framework/root/tarvolin_root.hpp"
 #include "framework/root/unhandled_exception_handler.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/net/register_types.hpp"
 #include "platform/physics/register_types.hpp"
 
 namespace tv::framework {
@@ -63,6 +67,7 @@ namespace tv::framework {
 void RegisterTypes(platform::TypeRegistry& r) {
   // The platform libraries that the engine does not register itself.
   platform::physics::RegisterTypes(r);
+  platform::net::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
@@ -181,6 +186,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStateTypes(r);
   RegisterControllerTypes(r);
   RegisterDebugTypes(r);
+  RegisterFileTypes(r);
+  RegisterCacheTypes(r);
+  RegisterBundleTypes(r);
   RegisterExtensionTypes(r);
   RegisterDataTypes(r);
   RegisterLocalisationTypes(r);

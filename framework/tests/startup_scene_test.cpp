@@ -1,25 +1,38 @@
 // The authored start-up scene boots into the framework's managers.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "platform/engine/scenes.hpp"
+#include "framework/tests/files_fixture.hpp"
 #include "framework/tests/initialiser_test_support.hpp"
 #include "platform/testing/engine_fixture.hpp"
 
 namespace tv::framework::testing {
 namespace {
 
-// The engine reads the repository's own resources.
+// The engine reads the repository's own resources and keeps its files in a
+// folder of the test's own.
 class StartupSceneTest : public platform::testing::EngineFixture {
  protected:
   StartupSceneTest() : EngineFixture(WithResources()) {}
+  ~StartupSceneTest() override {
+    DestroyEngine();
+    std::filesystem::remove_all(DataFolder());
+  }
 
+  static std::filesystem::path DataFolder() {
+    return std::filesystem::temp_directory_path() / ("tv_startup_" + std::to_string(::getpid()));
+  }
   static platform::EngineConfig WithResources() {
     platform::EngineConfig config = DefaultConfig();
     if (const char* root = std::getenv("TV_SOURCE_ROOT"))
       config.resourceRoot = std::filesystem::path(root) / "resources";
+    std::filesystem::remove_all(DataFolder());
+    config.device.persistent_data_path = DataFolder().string();
     return config;
   }
 };
@@ -37,7 +50,7 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) 
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
-                          "StartupSaveGameManager"));
+                          "StartupSaveGameManager", "FileManager", "CacheManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
@@ -45,6 +58,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) 
   EXPECT_EQ(initialiser->assetScene()->Name(), "StartupAssets");
   EXPECT_EQ(engine().GetScenes().ActiveScene().name(), "StartupAssets");
   EXPECT_FALSE(ManagerRoot::Find()->GetManager<SceneManager>().Busy());
+  EXPECT_EQ(ReadText(DataFolder() / "Data" / "Shipped" / "Welcome").rfind("Welcome to Tarvolin Workout.", 0), 0u)
+      << "the shipped note reaches the download cache";
   EXPECT_EQ(Log().Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
 }

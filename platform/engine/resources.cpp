@@ -177,6 +177,15 @@ Resources::Resources(Engine& engine) : engine_(engine) {
     AddSource(std::make_shared<DirectorySource>(engine.config().resourceRoot));
   }
   for (const auto& source : engine.config().extraSources) AddSource(source);
+  RegisterStandardKinds();
+}
+
+Resources::Resources(Engine& engine, std::vector<std::shared_ptr<ResourceSource>> sources) : engine_(engine) {
+  for (auto& source : sources) AddSource(std::move(source));
+  RegisterStandardKinds();
+}
+
+void Resources::RegisterStandardKinds() {
   RegisterKind({"prefab", {".prefab.json"}, &TypeOf<SceneObject>, true, &TemplateAlsoFits, &LoadTemplate});
   RegisterKind({"data", {".asset.json"}, &TypeOf<DataObject>, true, nullptr, &LoadData});
   RegisterKind({"text", {".txt", ".json", ".bytes"}, &TypeOf<TextAsset>, true, nullptr, &LoadText});

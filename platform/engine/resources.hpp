@@ -104,6 +104,9 @@ class ResourceRequest final : public AsyncOperation {
 class Resources final : public EngineService {
  public:
   explicit Resources(Engine& engine);
+  // A store of its own over exactly these sources (an asset bundle's), without
+  // the engine's configured ones; it shares the engine's frames and sweeps.
+  Resources(Engine& engine, std::vector<std::shared_ptr<ResourceSource>> sources);
   ~Resources() override;
 
   // Later sources win over earlier ones for the same path and kind.
@@ -182,6 +185,7 @@ class Resources final : public EngineService {
       return a.kind != b.kind ? a.kind < b.kind : a.key < b.key;
     }
   };
+  void RegisterStandardKinds();
   void EnsureIndex();
   bool IndexStale() const;
   AssetRef<Object> Fit(const LoadedAsset& asset, const TypeInfo* wanted) const;
