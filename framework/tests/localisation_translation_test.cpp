@@ -156,7 +156,9 @@ TEST(LocalisationCodeTest, FallbackDropsTheLastPartThenEndsAtUsEnglish) {
   for (const auto& [code, expected] : cases) {
     std::string fallback;
     EXPECT_EQ(LocalisationDataStorage::TryGetFallbackLanguageCode(code, fallback), expected.has_value()) << code;
-    if (expected) EXPECT_EQ(fallback, *expected) << code;
+    if (expected) {
+      EXPECT_EQ(fallback, *expected) << code;
+    }
   }
 }
 
