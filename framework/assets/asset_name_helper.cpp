@@ -5,16 +5,11 @@
 #include <set>
 
 #include "platform/core/errors.hpp"
+#include "platform/core/text/utf16.hpp"
 
 namespace tv::framework {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> parts;
@@ -53,8 +48,8 @@ bool AssetNameHelper::CompareAssetName(const std::string& assetName, CompareRule
   if (nameComponents.empty()) throw ArgumentException("There must be at least one name component");
   std::vector<std::string> components;
   components.reserve(nameComponents.size());
-  for (const std::string& component : nameComponents) components.push_back(Lower(component));
-  const std::vector<std::string> parts = Split(Lower(assetName));
+  for (const std::string& component : nameComponents) components.push_back(platform::ToLowerInvariant(component));
+  const std::vector<std::string> parts = Split(platform::ToLowerInvariant(assetName));
 
   switch (compareRule) {
     case CompareRule::AnyOrder: {
@@ -89,13 +84,14 @@ bool AssetNameHelper::CompareAssetName(const std::string& assetName, const std::
 
 std::string AssetNameHelper::SubstituteAssetName(const std::string& assetName, const std::string& fromComponent,
                                                  const std::string& toComponent) {
-  const std::vector<std::string> pieces = Split(Lower(fromComponent));
+  const std::vector<std::string> pieces = Split(platform::ToLowerInvariant(fromComponent));
   const std::vector<std::string> parts = Split(assetName);
   std::vector<std::string> output;
   std::size_t a = 0;
   while (a < parts.size()) {
     bool matched = a + pieces.size() <= parts.size();
-    for (std::size_t i = 0; matched && i < pieces.size(); ++i) matched = Lower(parts[a + i]) == pieces[i];
+    for (std::size_t i = 0; matched && i < pieces.size(); ++i)
+      matched = platform::ToLowerInvariant(parts[a + i]) == pieces[i];
     if (matched) {
       output.push_back(toComponent);
       a += pieces.size();

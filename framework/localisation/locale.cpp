@@ -12,6 +12,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/pref_store.hpp"
 #include "platform/engine/static_state.hpp"
+#include "platform/core/text/utf16.hpp"
 
 namespace tv::framework {
 
@@ -40,10 +41,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
 
 constexpr std::array<std::string_view, 27> kEuRegions = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI",
                                                           "FR", "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU",
@@ -81,7 +78,7 @@ std::string Locale::Region() {
 
 std::string Locale::DeviceLanguage() {
   try {
-    return Lower(LocaleGetLanguage());
+    return platform::ToLowerInvariant(LocaleGetLanguage());
   } catch (...) {
     return DefaultLanguage();
   }
