@@ -13,7 +13,7 @@
 
 #include "framework/data/data_storage_asset.hpp"
 #include "framework/localisation/localisation_data_storage.hpp"
-#include "framework/startup/register_types.hpp"
+#include "app/startup/register_types.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     config.workerThreads = 1;
     Engine engine(config);
     // Later libraries register their types here, before anything is loaded.
-    tv::framework::RegisterTypes(TypeRegistry::Instance());
+    tv::app::RegisterTypes(TypeRegistry::Instance());
     Resources& resources = engine.GetResources();
     Scenes& scenes = engine.GetScenes();
     bool indexed = false;

@@ -29,7 +29,7 @@
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
-#include "framework/startup/register_types.hpp"
+#include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // The scenes name framework components by type.
-    tv::framework::RegisterTypes(TypeRegistry::Instance());
+    tv::app::RegisterTypes(TypeRegistry::Instance());
     Engine engine(std::move(config));
     PrefStore& prefs = engine.Prefs();
     // Playing on would lose everything the run does: stop before the first frame.

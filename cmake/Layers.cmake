@@ -15,7 +15,11 @@ set(TV_FOLDER_ORDER_framework
   "objects|execution|root"
   device maths managers save services files cache bundles time state controllers debug scenes assets extensions data
   localisation mapping startup)
-set(TV_FOLDER_ORDER_LAYERS framework)
+set(TV_FOLDER_ORDER_media
+  touch audio keyboard capture timeline camera debug meshes startup)
+set(TV_FOLDER_ORDER_online
+  rest adverts analytics social startup)
+set(TV_FOLDER_ORDER_LAYERS framework media online)
 
 function(tv_layer_index layer out)
   list(FIND TV_LAYER_ORDER "${layer}" _index)

@@ -8,7 +8,7 @@ BUILD=${BUILD_DIR:-build/clang}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DTV_SANITIZE=address,undefined -DTV_BUILD_TESTS=ON -DTV_BUILD_BENCH=OFF
-cmake --build "$BUILD" -j"$(nproc)"
+cmake --build "$BUILD" -j"${TV_JOBS:-$(nproc)}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
+ctest --test-dir "$BUILD" --output-on-failure -j"${TV_JOBS:-$(nproc)}" --timeout 300

@@ -14,7 +14,7 @@
 namespace tv::platform::testing {
 
 // Lowest first: the registrations run in this order whatever order they were added in.
-enum class Layer { Framework, Media, Ui, UiPopulators, Online, Template, Game };
+enum class Layer { Framework, Media, Ui, UiPopulators, Online, Template, Game, App };
 
 class LayerTypes {
  public:

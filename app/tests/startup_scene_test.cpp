@@ -1,18 +1,31 @@
-// The authored start-up scene boots into the framework's managers.
+// The authored start-up scene boots into every layer's managers.
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "framework/startup/framework_startup_initialiser.hpp"
+#include "app/startup/app_startup_initialiser.hpp"
 #include "framework/scenes/scene_manager.hpp"
+#include "framework/startup/manager_root.hpp"
 #include "platform/engine/scenes.hpp"
-#include "framework/tests/files_fixture.hpp"
-#include "framework/tests/initialiser_test_support.hpp"
 #include "platform/testing/engine_fixture.hpp"
 
-namespace tv::framework::testing {
+namespace tv::app::testing {
 namespace {
+
+using framework::ManagerRoot;
+using framework::SceneManager;
+using ::testing::ElementsAre;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // The engine reads the repository's own resources and keeps its files in a
 // folder of the test's own.
@@ -37,12 +50,12 @@ class StartupSceneTest : public platform::testing::EngineFixture {
   }
 };
 
-TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) {
+TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
   if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   Boot();
   Frame();
 
-  auto* initialiser = platform::SceneObject::FindFirstOfType<FrameworkStartupInitialiser>();
+  auto* initialiser = platform::SceneObject::FindFirstOfType<AppStartupInitialiser>();
   ASSERT_NE(initialiser, nullptr);
   EXPECT_EQ(initialiser->sceneObject().scene()->name(), "Startup");
   EXPECT_TRUE(initialiser->activated());
@@ -65,4 +78,4 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresTheFrameworkManagers) 
 }
 
 }  // namespace
-}  // namespace tv::framework::testing
+}  // namespace tv::app::testing

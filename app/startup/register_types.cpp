@@ -1,0 +1,22 @@
+#include "app/startup/register_types.hpp"
+
+#include "app/startup/app_startup_initialiser.hpp"
+#include "framework/startup/register_types.hpp"
+#include "media/startup/register_types.hpp"
+#include "online/startup/register_types.hpp"
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::app {
+
+void RegisterTypes(platform::TypeRegistry& r) {
+  framework::RegisterTypes(r);
+  media::RegisterTypes(r);
+  online::RegisterTypes(r);
+  RegisterAppTypes(r);
+}
+
+void RegisterAppTypes(platform::TypeRegistry& r) {
+  r.Add<AppStartupInitialiser>();
+}
+
+}  // namespace tv::app

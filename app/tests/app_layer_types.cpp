@@ -1,0 +1,19 @@
+// Every layer's types, for each test of the program's suite.
+#include "app/startup/register_types.hpp"
+#include "framework/startup/register_types.hpp"
+#include "media/startup/register_types.hpp"
+#include "online/startup/register_types.hpp"
+#include "platform/testing/layer_types.hpp"
+
+namespace tv::app::testing {
+namespace {
+
+using Layer = platform::testing::Layer;
+
+const platform::testing::LayerTypes kFrameworkTypes{Layer::Framework, &framework::RegisterTypes};
+const platform::testing::LayerTypes kMediaTypes{Layer::Media, &media::RegisterTypes};
+const platform::testing::LayerTypes kOnlineTypes{Layer::Online, &online::RegisterTypes};
+const platform::testing::LayerTypes kAppTypes{Layer::App, &RegisterAppTypes};
+
+}  // namespace
+}  // namespace tv::app::testing

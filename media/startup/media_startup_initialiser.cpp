@@ -1,0 +1,16 @@
+#include "media/startup/media_startup_initialiser.hpp"
+
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::media {
+
+TV_TYPE(MediaStartupInitialiser, framework::FrameworkStartupInitialiser, "Tarvolin")
+TV_TYPE_END
+
+void MediaStartupInitialiser::OnInitialise() {
+  FrameworkStartupInitialiser::OnInitialise();
+  set_initialisationMarker("Media managers");
+  set_initialisationMarker("Media managers acquired");
+}
+
+}  // namespace tv::media

@@ -1,0 +1,13 @@
+#include "media/startup/register_types.hpp"
+
+#include "media/startup/media_startup_initialiser.hpp"
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::media {
+
+void RegisterTypes(platform::TypeRegistry& r) {
+  // Start-up
+  r.Add<MediaStartupInitialiser>();
+}
+
+}  // namespace tv::media
