@@ -27,9 +27,14 @@ constexpr int kTouchables = 200;
 
 struct Setup {
   Setup() {
-    auto& registry = platform::TypeRegistry::Instance();
-    framework::RegisterTypes(registry);
-    media::RegisterTypes(registry);
+    // Once per process: generic definitions are registered a single time.
+    static const bool registered = [] {
+      auto& registry = platform::TypeRegistry::Instance();
+      framework::RegisterTypes(registry);
+      media::RegisterTypes(registry);
+      return true;
+    }();
+    (void)registered;
   }
   platform::Engine engine{[] {
     platform::EngineConfig config;
