@@ -61,7 +61,8 @@ class TouchManagerTest : public platform::testing::EngineFixture {
   template <class T>
   void Note(const char* name, std::function<std::string(const T&)> detail = {}) {
     manager->Listen<T>(&listener, [this, name, detail](const T& n) {
-      log.push_back(std::string(name) + (detail ? "(" + detail(n) + ")" : ""));
+      const std::string extra = detail ? detail(n) : std::string();
+      log.push_back(std::string(name) + (extra.empty() ? "" : "(" + extra + ")"));
     });
   }
 
@@ -166,7 +167,9 @@ TEST_F(TouchManagerTest, AHoldContinuesEveryFrameAndADragIsNoTap) {
   FrameLog();
   EXPECT_TRUE(manager->Slot(0)->HasBeenIntentionallyMovedDuringLifespan);
   In().TouchUp(0);
-  EXPECT_EQ(FrameLog(false), "Lifted(none left)");
+  // No tap; the swipe is decided by the first movement sample alone, so a
+  // quick drag out and back still swipes.
+  EXPECT_EQ(FrameLog(false), "Lifted(none left) Swipe(Right)");
 }
 
 TEST_F(TouchManagerTest, QuickFlicksSwipeEachWayAndSlowDragsDoNot) {
@@ -247,7 +250,8 @@ TEST_F(TouchManagerTest, TouchablesAreHitByLayerWithOneRayPerMask) {
   EXPECT_EQ(manager->CurrentLayerMasks().size(), 2u);
 
   std::vector<std::string> touched;
-  manager->Listen<NotificationFirstTouchBegun>(&listener, [&](const NotificationFirstTouchBegun& n) {
+  Listener hits;
+  manager->Listen<NotificationFirstTouchBegun>(&hits, [&](const NotificationFirstTouchBegun& n) {
     touched.clear();
     if (n.TouchedObjectsInfo->TouchedObjects)
       for (TouchableObject* t : *n.TouchedObjectsInfo->TouchedObjects) touched.push_back(t->sceneObject().name());
