@@ -285,6 +285,30 @@ TEST_F(TouchManagerTest, ADoubleTapInteractsOnTheSecondTapWithinTheThreshold) {
   EXPECT_FLOAT_EQ(touchable.LastValidInteractionTime(), recorded);
 }
 
+TEST_F(TouchManagerTest, PerTouchCallbacksMayChangeTheirListWhileCalled) {
+  std::vector<std::string> calls;
+  TouchManager::CallbackId once = 0;
+  once = manager->AddOnTouchBegin([&](TouchData& t) {
+    calls.push_back("once " + std::to_string(t.FingerId));
+    manager->RemoveOnTouchBegin(once);
+    manager->AddOnTouchBegin([&](TouchData& later) { calls.push_back("later " + std::to_string(later.FingerId)); });
+  });
+  manager->AddOnTouchEnd([&](TouchData& t) { calls.push_back("end " + std::to_string(t.FingerId)); });
+  In().TouchDown(0, {100, 100});
+  In().TouchDown(1, {300, 100});
+  Frame();
+  // Removed during the walk, it is not called again, not even for the second
+  // finger of that walk; the one it added waits for the next walk.
+  EXPECT_EQ(calls, (std::vector<std::string>{"once 0"}));
+  calls.clear();
+  In().TouchUp(0);
+  In().TouchUp(1);
+  Frame();
+  In().Tap({100, 100});
+  Frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"end 0", "end 1", "later 0"}));
+}
+
 TEST_F(TouchManagerTest, ASixthFingerIsIgnored) {
   int begun = 0;
   manager->AddOnTouchBegin([&](TouchData&) { ++begun; });

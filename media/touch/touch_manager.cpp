@@ -41,27 +41,36 @@ TouchManager::TouchManager() : swipeData(std::make_shared<InputSwipeData>()) {
 
 TouchManager::~TouchManager() = default;
 
+TouchManager::CallbackId TouchManager::Callbacks::Add(CallbackId id, TouchCallback callback) {
+  (walking ? added : list).emplace_back(id, std::move(callback));
+  return id;
+}
+
+void TouchManager::Callbacks::Remove(CallbackId id) {
+  std::erase_if(added, [id](const auto& entry) { return entry.first == id; });
+  for (auto& entry : list)
+    if (entry.first == id) entry.first = 0;  // a tombstone: the function may be running
+  if (!walking) Settle();
+}
+
+void TouchManager::Callbacks::Settle() {
+  std::erase_if(list, [](const auto& entry) { return entry.first == 0; });
+  for (auto& entry : added) list.push_back(std::move(entry));
+  added.clear();
+}
+
 TouchManager::CallbackId TouchManager::AddOnTouchBegin(TouchCallback callback) {
-  onTouchBegin_.list.emplace_back(nextCallbackId_, std::move(callback));
-  return nextCallbackId_++;
+  return onTouchBegin_.Add(nextCallbackId_++, std::move(callback));
 }
 TouchManager::CallbackId TouchManager::AddOnTouchContinues(TouchCallback callback) {
-  onTouchContinues_.list.emplace_back(nextCallbackId_, std::move(callback));
-  return nextCallbackId_++;
+  return onTouchContinues_.Add(nextCallbackId_++, std::move(callback));
 }
 TouchManager::CallbackId TouchManager::AddOnTouchEnd(TouchCallback callback) {
-  onTouchEnd_.list.emplace_back(nextCallbackId_, std::move(callback));
-  return nextCallbackId_++;
+  return onTouchEnd_.Add(nextCallbackId_++, std::move(callback));
 }
-void TouchManager::RemoveOnTouchBegin(CallbackId id) {
-  std::erase_if(onTouchBegin_.list, [id](const auto& entry) { return entry.first == id; });
-}
-void TouchManager::RemoveOnTouchContinues(CallbackId id) {
-  std::erase_if(onTouchContinues_.list, [id](const auto& entry) { return entry.first == id; });
-}
-void TouchManager::RemoveOnTouchEnd(CallbackId id) {
-  std::erase_if(onTouchEnd_.list, [id](const auto& entry) { return entry.first == id; });
-}
+void TouchManager::RemoveOnTouchBegin(CallbackId id) { onTouchBegin_.Remove(id); }
+void TouchManager::RemoveOnTouchContinues(CallbackId id) { onTouchContinues_.Remove(id); }
+void TouchManager::RemoveOnTouchEnd(CallbackId id) { onTouchEnd_.Remove(id); }
 
 platform::Camera* TouchManager::Camera() const {
   if (platform::Camera* camera = rayCamera.get()) return camera;
@@ -224,15 +233,20 @@ void TouchManager::UpdateTouchDetection() {
 
 void TouchManager::HandleTouchEvent(Callbacks& callbacks, bool (*phasePredicate)(TouchPhase)) {
   if (callbacks.list.empty()) return;
+  struct Walk {
+    Callbacks& c;
+    explicit Walk(Callbacks& callbacks) : c(callbacks) { c.walking = true; }
+    ~Walk() {
+      c.walking = false;
+      c.Settle();
+    }
+  } walk(callbacks);
   int visited = 0;
   for (TouchData* t : nonNullTouches) {
     if (visited++ >= touchesCount) break;
     if (!phasePredicate(t->Phase)) continue;
-    // By index: a callback may add or remove callbacks.
-    for (std::size_t i = 0; i < callbacks.list.size(); ++i) {
-      TouchCallback callback = callbacks.list[i].second;
-      callback(*t);
-    }
+    for (auto& [id, callback] : callbacks.list)
+      if (id != 0) callback(*t);
   }
 }
 

@@ -98,8 +98,15 @@ class TouchManager : public framework::Manager {
   void Tick() override;
 
  private:
+  // Called in place, so nothing is copied per touch: changes made by a
+  // callback while the list is walked wait until the walk ends.
   struct Callbacks {
     std::vector<std::pair<CallbackId, TouchCallback>> list;
+    std::vector<std::pair<CallbackId, TouchCallback>> added;
+    bool walking = false;
+    CallbackId Add(CallbackId id, TouchCallback callback);
+    void Remove(CallbackId id);
+    void Settle();
   };
 
   void AssetSceneLoadedListener(const framework::NotificationAssetSceneLoaded& notification);

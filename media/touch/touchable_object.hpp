@@ -10,12 +10,12 @@
 
 #include "framework/managers/managed_object.hpp"
 #include "media/touch/touch_data.hpp"
+// The owner's full type: the managed base needs it.
+#include "media/touch/touch_manager.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/physics/collider.hpp"
 
 namespace tv::media {
-
-class TouchManager;
 
 class TouchableObject : public framework::ManagedBehaviour<TouchManager> {
   TV_REFLECTABLE(TouchableObject);
