@@ -6,8 +6,10 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--script FILE] [--help]
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -31,6 +33,8 @@
 #include "framework/startup/manager_root.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
+#include "media/touch/touch_manager.hpp"
+#include "platform/device/input_script.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -53,13 +57,14 @@ struct Options {
   double awayMinutes = 0;
   bool fresh = false;
   std::string jsonFile;
+  std::filesystem::path scriptFile;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
@@ -67,6 +72,7 @@ constexpr const char* kUsage =
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
+    "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
     "data folder cannot be saved in (then before playing), 2 on a bad command line.\n";
@@ -96,6 +102,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--seconds") o.seconds = ParseNumber(value(), "--seconds");
     else if (arg == "--away-minutes") o.awayMinutes = ParseNumber(value(), "--away-minutes");
     else if (arg == "--json") o.jsonFile = value();
+    else if (arg == "--script") o.scriptFile = value();
     else if (arg == "--locale") {
       std::string name = value();
       std::replace(name.begin(), name.end(), '-', '_');
@@ -266,6 +273,8 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  std::string touchLine = "touch: touches=0 taps=0 swipes=0";
+  std::array<int, 3> touchCounts{};
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -280,6 +289,18 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "workout_run: %s\n", e.what());
       return 1;
+    }
+    // A bad script stops the run before anything plays.
+    std::optional<InputScript> script;
+    if (!options.scriptFile.empty()) {
+      std::ifstream in(options.scriptFile);
+      if (!in) Usage("cannot read input script \"" + options.scriptFile.string() + "\"");
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      try {
+        script = InputScript::Parse(text, config.device.screen_width, config.device.screen_height);
+      } catch (const InputScriptError& e) {
+        Usage(options.scriptFile.string() + ": " + e.what());
+      }
     }
     // The scenes name framework components by type.
     tv::app::RegisterTypes(TypeRegistry::Instance());
@@ -317,10 +338,27 @@ int main(int argc, char** argv) {
     std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
                 options.resources.string().c_str(), options.dataDir.string().c_str());
 
+    if (script) engine.Input().Play(std::move(*script));
+    // Touches, taps and swipes as the touch manager reports them.
+    struct TouchCounts : tv::framework::INotificationListener {
+      int touches = 0, taps = 0, swipes = 0;
+      bool listening = false;
+    } counts;
+    auto listenToTouches = [&counts] {
+      auto* root = tv::framework::ManagerRoot::Find();
+      tv::media::TouchManager* touch = nullptr;
+      if (counts.listening || root == nullptr || !root->TryGetManager(touch)) return;
+      counts.listening = true;
+      touch->AddOnTouchBegin([&counts](tv::media::TouchData&) { ++counts.touches; });
+      touch->Listen<tv::media::NotificationSingleTouchAndLift>(&counts, [&counts](const auto&) { ++counts.taps; });
+      touch->Listen<tv::media::NotificationInputSwipe>(&counts, [&counts](const auto&) { ++counts.swipes; });
+    };
+
     constexpr double kDt = 1.0 / 60;
     const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
       assetStage.Poll(engine);
+      listenToTouches();
       engine.Step(kDt);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
@@ -329,6 +367,9 @@ int main(int argc, char** argv) {
       }
     }
     last = Take(engine);
+    touchLine = "touch: touches=" + std::to_string(counts.touches) + " taps=" + std::to_string(counts.taps) +
+                " swipes=" + std::to_string(counts.swipes);
+    touchCounts = {counts.touches, counts.taps, counts.swipes};
     auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
     using tv::framework::Locale;
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
@@ -365,6 +406,7 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    std::printf("%s\n", touchLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -388,6 +430,9 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    j["touches"] = touchCounts[0];
+    j["taps"] = touchCounts[1];
+    j["swipes"] = touchCounts[2];
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

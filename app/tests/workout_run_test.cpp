@@ -62,10 +62,11 @@ class WorkoutRunTest : public ::testing::Test {
   // Starts the main job on the test's data folder, its output going to the log.
   // Unprivileged: as root, the child gives up root for "nobody" first, for whom
   // root's files are read-only.
-  pid_t Spawn(const char* seconds = kRunSeconds, bool unprivileged = false) {
+  pid_t Spawn(const char* seconds = kRunSeconds, bool unprivileged = false, std::vector<std::string> extra = {}) {
     const std::string program = TV_WORKOUT_RUN;
     std::vector<std::string> args = {program, "--resources", TV_RESOURCES, "--seconds", seconds,
                                      "--data-dir", data_.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -148,6 +149,29 @@ TEST_F(WorkoutRunTest, ExitsNonZeroWhenASaveFails) {
   EXPECT_EQ(Inspect().runs, 1);
   EXPECT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
   EXPECT_EQ(Inspect().runs, 2);
+}
+
+TEST_F(WorkoutRunTest, AScriptPlaysTapsAndSwipesAndABadEntryStopsTheRunFirst) {
+  const fs::path script = dir_ / "input.json";
+  std::ofstream(script) << R"([{"at": 0.5, "action": "tap", "position": [540, 900]},
+                               {"at": 1.0, "action": "swipe", "from": [900, 900], "to": [100, 900], "duration": 0.1}])";
+  ASSERT_EQ(ExitCode(Wait(Spawn("2", false, {"--script", script.string()}))), 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("touch: touches=2 taps=1 swipes=1"));
+
+  struct Case {
+    const char* json;
+    const char* named;
+  } cases[] = {
+      {R"([{"at": 0, "action": "jump"}])", "entry 1: unknown action \"jump\""},
+      {R"([{"at": 0, "action": "back"}, {"at": "later", "action": "back"}])", "entry 2: \"at\" must be a time"},
+      {R"([{"at": 1, "action": "tap", "position": [540, 5000]}])", "entry 1: \"position\" ([540,5000]) is off the"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(script) << c.json;
+    EXPECT_EQ(ExitCode(Wait(Spawn("2", false, {"--script", script.string()}))), 2) << Log();
+    EXPECT_THAT(Log(), HasSubstr(c.named));
+    EXPECT_THAT(Log(), ::testing::Not(HasSubstr("summary:")));
+  }
 }
 
 TEST_F(WorkoutRunTest, StopsBeforePlayingWhenTheStoreCannotBeSaved) {

@@ -1,5 +1,6 @@
 #include "media/startup/media_startup_initialiser.hpp"
 
+#include "media/touch/touch_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::media {
@@ -10,6 +11,7 @@ TV_TYPE_END
 void MediaStartupInitialiser::OnInitialise() {
   FrameworkStartupInitialiser::OnInitialise();
   set_initialisationMarker("Media managers");
+  AcquireManager<TouchManager>();
   set_initialisationMarker("Media managers acquired");
 }
 

@@ -176,6 +176,7 @@ void Engine::Step(double dt) {
   RunPhaseHooks(Phase::PlatformPump);
 
   phase_ = Phase::Input;
+  device_->Input().Advance(times_.unscaledDeltaTime);
   RunPhaseHooks(Phase::Input);
 
   phase_ = Phase::Fixed;

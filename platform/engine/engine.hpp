@@ -7,7 +7,7 @@
 //                    delta = unscaled x time scale; clocks advance
 //   1 PlatformPump   gated worker tasks run (the driver waits), then due
 //                    main-thread deliveries; platform hooks
-//   2 Input          (input library hooks)
+//   2 Input          injected input becomes this frame's lists; input hooks
 //   3 Fixed          while the accumulator holds a fixed delta (at most
 //                    maxFixedStepsPerFrame): start flush, FixedTick pass,
 //                    fixed hooks (rigid bodies), routines waiting for a fixed step
@@ -167,12 +167,14 @@ class Engine {
   void StartOperation(std::shared_ptr<AsyncOperation> operation) { routines_.StartOperation(std::move(operation)); }
   PrefStore& Prefs() { return *prefs_; }
   DeviceServices& Device() { return *device_; }
+  // Injected touches, mouse and keys; advanced in the input phase.
+  InputSim& Input() { return device_->Input(); }
   // Scene loading and the resource store (platform/engine/scenes.hpp, resources.hpp),
   // and the project file read at Boot (platform/engine/project_settings.hpp).
   Scenes& GetScenes();
   Resources& GetResources();
   const ProjectSettings& Project();
-  // Slots of later libraries: InputSim& Input(); SdkSims& Sdks(); HttpFake* Http().
+  // Slots of later libraries: SdkSims& Sdks(); HttpFake* Http().
 
   // Hooks of later libraries in a phase (input, animation, canvas, render,
   // fixed-step physics, end of frame). Called in registration order after the

@@ -9,6 +9,8 @@ namespace tv::platform::physics {
 void RegisterTypes(TypeRegistry& r) {
   r.Add<Collider>();
   r.Add<BoxCollider>();
+  r.Add<SphereCollider>();
+  r.Add<CapsuleCollider>();
 }
 
 }  // namespace tv::platform::physics
