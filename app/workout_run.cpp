@@ -6,7 +6,7 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE] [--help]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -31,6 +31,7 @@
 #include "framework/startup/manager_root.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
+#include "media/capture/screen_capture_manager.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -53,19 +54,21 @@ struct Options {
   double awayMinutes = 0;
   bool fresh = false;
   std::string jsonFile;
+  std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
+    "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --help             print this text and exit\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
@@ -96,6 +99,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--seconds") o.seconds = ParseNumber(value(), "--seconds");
     else if (arg == "--away-minutes") o.awayMinutes = ParseNumber(value(), "--away-minutes");
     else if (arg == "--json") o.jsonFile = value();
+    else if (arg == "--screenshot") o.screenshot = value();
     else if (arg == "--locale") {
       std::string name = value();
       std::replace(name.begin(), name.end(), '-', '_');
@@ -153,6 +157,24 @@ Snapshot Take(Engine& engine) {
   s.prefKeys = engine.Prefs().KeyCount();
   if (const auto* root = tv::framework::ManagerRoot::Find()) s.managers = root->MappedManagerNames();
   return s;
+}
+
+// Asks the screen capture manager for the frame that ends next and steps until
+// the file is written (at most two seconds). The written path, or why not.
+std::string CaptureLastFrame(Engine& engine, const std::string& name) {
+  auto* root = tv::framework::ManagerRoot::Find();
+  tv::media::ScreenCaptureManager* capture = nullptr;
+  if (!root || !root->TryGetManager(capture)) return "failed (no screen capture manager)";
+  std::string outcome;
+  try {
+    capture->CaptureScreenshot(
+        name, [&](const tv::framework::SystemPath& path) { outcome = path.pathString(); },
+        [&] { outcome = "failed"; });
+  } catch (const std::exception& e) {
+    return std::string("failed (") + e.what() + ")";
+  }
+  for (int frame = 0; frame < 120 && outcome.empty(); ++frame) engine.Step(1.0 / 60);
+  return outcome.empty() ? "failed (not written in time)" : outcome;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -266,6 +288,7 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  std::string screenshotFile;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -329,6 +352,7 @@ int main(int argc, char** argv) {
       }
     }
     last = Take(engine);
+    if (!options.screenshot.empty()) screenshotFile = CaptureLastFrame(engine, options.screenshot);
     auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
     using tv::framework::Locale;
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
@@ -350,6 +374,10 @@ int main(int argc, char** argv) {
   std::size_t cacheFiles = 0;
   for (auto it = std::filesystem::recursive_directory_iterator(options.dataDir / "Data", ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory() && it->path().filename() == tv::media::ScreenCaptureManager::DirectoryName) {
+      it.disable_recursion_pending();
+      continue;
+    }
     cacheFiles += it->is_regular_file() ? 1 : 0;
   }
 
@@ -365,6 +393,7 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    if (!options.screenshot.empty()) std::printf("screenshot: %s\n", screenshotFile.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -388,6 +417,7 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -1,5 +1,7 @@
 #include "media/startup/media_startup_initialiser.hpp"
 
+#include "media/capture/screen_capture_manager.hpp"
+#include "media/keyboard/keyboard_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::media {
@@ -10,6 +12,8 @@ TV_TYPE_END
 void MediaStartupInitialiser::OnInitialise() {
   FrameworkStartupInitialiser::OnInitialise();
   set_initialisationMarker("Media managers");
+  AcquireManager<ScreenCaptureManager>();
+  AcquireManager<KeyboardManager>();
   set_initialisationMarker("Media managers acquired");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/device/call_log.hpp"
 #include "platform/device/device_config.hpp"
 #include "platform/device/device_info.hpp"
+#include "platform/device/keyboard.hpp"
 #include "platform/device/locale.hpp"
 #include "platform/device/os_bridge.hpp"
 #include "platform/device/screen.hpp"
@@ -30,6 +31,7 @@ class DeviceServices {
   tv::platform::OsBridge& OsBridge() { return os_bridge_; }
   tv::platform::Application& Application() { return application_; }
   tv::platform::DeviceInfo& Info() { return info_; }
+  OnScreenKeyboard& Keyboard() { return keyboard_; }
 
  private:
   DeviceConfig config_;
@@ -40,6 +42,7 @@ class DeviceServices {
   tv::platform::Application application_;
   tv::platform::OsBridge os_bridge_;
   tv::platform::DeviceInfo info_;
+  OnScreenKeyboard keyboard_{log_};
 };
 
 }  // namespace tv::platform
