@@ -1,6 +1,7 @@
 #include "media/audio/audio_clip_properties.hpp"
 
 #include "framework/reflection/type_helper.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::media {

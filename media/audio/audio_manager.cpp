@@ -348,7 +348,7 @@ void AudioManager::WipeCache() {
   cachedAudioHandles_.clear();
   if (cachedAudioParent_) platform::Destroy(cachedAudioParent_);
   platform::SceneObject& parent = framework::HierarchyHelper::CreateSceneObject("CachedAudio", &transform());
-  parent.transform().set_localPosition(Vector3::zero);
+  parent.transform().set_localPosition(platform::Vector3::zero);
   cachedAudioParent_ = platform::Ref<platform::SceneObject>(&parent);
 }
 

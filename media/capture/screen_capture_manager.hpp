@@ -16,13 +16,10 @@
 
 #include "framework/execution/asynchronous_operation.hpp"
 #include "framework/execution/handle.hpp"
+#include "framework/files/file_manager.hpp"
 #include "framework/io/paths/system_path.hpp"
 #include "framework/managers/manager.hpp"
 #include "framework/managers/manager_ref.hpp"
-
-namespace tv::framework {
-class FileManager;
-}
 
 namespace tv::media {
 

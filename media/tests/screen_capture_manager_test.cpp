@@ -91,7 +91,7 @@ TEST_F(ScreenCaptureManagerTest, AFailingWriteFailsOnlyThatRequestAndTheNextStil
 
 TEST_F(ScreenCaptureManagerTest, NamesThatAreNotOnePlainComponentAreRefusedAlone) {
   Request("first");
-  for (const std::string bad : {"", ".", "..", "../escape", "a/b", "a\\b", std::string("nul\0x", 5)}) {
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a/b", "a\\b", std::string("nul\0x", 5)}) {
     EXPECT_THROW(Request(bad), ArgumentException) << bad;
   }
   Request("second");
