@@ -6,6 +6,7 @@
 #include "media/audio/mixer_parameter_control.hpp"
 #include "media/tests/media_fixture.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace tv::media::testing {
 namespace {
@@ -121,6 +122,24 @@ TEST_F(MixerControlTest, ARefusedWriteDuringTheWalkReleasesIt) {
   EXPECT_EQ(control->TransitionCount(), 1);
   control->StopOverridingAll();
   EXPECT_EQ(control->TransitionCount(), 0);
+}
+
+}  // namespace
+}  // namespace tv::media::testing
+
+namespace tv::media::testing {
+namespace {
+
+// The per-frame walk of running transitions and the null device's pass allocate nothing once warm.
+TEST_F(MixerControlTest, AWarmTransitionFrameAllocatesNothing) {
+  Boot();
+  control->TransitionParameterFloat("A", 0.f, 0.001f, nullptr);
+  control->TransitionParameterFloat("B", -80.f, 0.001f, nullptr);
+  for (int i = 0; i < 3; ++i) control->Update();
+  platform::testing::AllocationScope count;
+  for (int i = 0; i < 10; ++i) control->Update();
+  EXPECT_EQ(count.count(), 0u);
+  EXPECT_EQ(control->TransitionCount(), 2);
 }
 
 }  // namespace
