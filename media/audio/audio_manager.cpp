@@ -128,6 +128,8 @@ bool AudioManager::IsCategoryMuted(AudioCategory category, const std::string& re
 
 void AudioManager::SetPlayerMuted(AudioCategory category, bool muted) {
   const std::string& key = PreferenceKey(category);
+  // The table must be read from the store before this write, or the change would look already made.
+  muteReasonsByCategory();
   platform::Engine::Current().Prefs().SetInt(key, muted ? 1 : 0);
   SetCategoryMuted(category, muteReason, muted);
 }

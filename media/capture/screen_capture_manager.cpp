@@ -48,6 +48,8 @@ framework::FileManager* ScreenCaptureManager::CaptureOperation::FileManager() co
 void ScreenCaptureManager::CaptureOperation::OnComplete() {
   if (finished_) return;
   finished_ = true;
+  // The write holds this operation as its report target: let go of it both ways.
+  handle_.reset();
   if (Action) Action(path_);
   if (ScreenCaptureManager* manager = manager_.get()) manager->Advance(*this);
 }
@@ -55,6 +57,7 @@ void ScreenCaptureManager::CaptureOperation::OnComplete() {
 void ScreenCaptureManager::CaptureOperation::Fail() {
   if (finished_) return;
   finished_ = true;
+  handle_.reset();
   if (ErrorAction) ErrorAction();
   if (ScreenCaptureManager* manager = manager_.get()) manager->Advance(*this);
 }

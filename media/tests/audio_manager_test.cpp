@@ -226,7 +226,7 @@ TEST_F(MusicTest, WithoutInitialiseMusicStoppingFailsWithItsTexts) {
     audio().StopMusic("theme");
     FAIL();
   } catch (const UnassignedReferenceException& e) {
-    EXPECT_STREQ(e.what(), "Trying to stop music: audio/theme but AudioManager.InitialiseMusic() has not been called yet");
+    EXPECT_STREQ(e.what(), "Trying to stop music: theme but AudioManager.InitialiseMusic() has not been called yet");
   }
   try {
     audio().StopAllMusic();

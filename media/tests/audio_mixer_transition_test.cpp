@@ -95,8 +95,9 @@ TEST_F(MixerControlTest, SetDuringATransitionEndsItSilentlyAndAReplacementDoesNo
   Boot();
   int first = 0, second = 0;
   control->TransitionParameterFloat("A", 0.f, 10.f, [&] { ++first; });
-  control->TransitionParameterFloat("A", 0.f, 1000.f, [&] { ++second; });
+  control->TransitionParameterFloat("A", 0.f, 6000.f, [&] { ++second; });
   Step();
+  control->Update();  // one frame of 1/60 s: 100 dB at this rate
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(Value("A"), 0.f);
@@ -104,7 +105,10 @@ TEST_F(MixerControlTest, SetDuringATransitionEndsItSilentlyAndAReplacementDoesNo
   control->TransitionParameterFloat("B", -80.f, 1.f, [&] { ++first; });
   control->SetParameterValue("B", -6.f);
   EXPECT_FALSE(control->IsTransitioning("B"));
-  Step(3);
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    control->Update();
+  }
   EXPECT_EQ(Value("B"), -6.f);
   EXPECT_EQ(first, 0);
 }

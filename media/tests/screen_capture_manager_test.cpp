@@ -104,15 +104,13 @@ TEST_F(ScreenCaptureManagerTest, NamesThatAreNotOnePlainComponentAreRefusedAlone
 TEST_F(ScreenCaptureManagerTest, AWaitThatDiesWithItsComponentFailsAndTheQueueMovesOn) {
   Request("lost");
   Request("kept");
-  // Deactivating the manager's object stops its routines before the frame ends.
-  capture().sceneObject().SetActive(false);
-  EXPECT_EQ(journal.size(), 1u);
+  // What the component's end does to its executors, before the frame ends.
+  capture().GetAsynchronousExecutors().Reset();
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal[0], "failed:lost");
-  capture().sceneObject().SetActive(true);
-  Request("after");
-  ASSERT_TRUE(engine().RunUntil([&] { return journal.size() >= 3; }, 3.0));
-  EXPECT_EQ(journal.back().rfind("done:after:", 0), 0u);
+  ASSERT_TRUE(engine().RunUntil([&] { return journal.size() == 2; }, 3.0));
+  EXPECT_EQ(journal[1].rfind("done:kept:", 0), 0u);
+  EXPECT_EQ(capture().PendingCaptures(), 0u);
 }
 
 }  // namespace
