@@ -44,3 +44,14 @@ execute_process(COMMAND ${RUN} --resources ${DATA}/no-such-folder --data-dir ${D
 if(NOT rc EQUAL 2 OR NOT err MATCHES "resources folder \"[^\"]*no-such-folder\" not found")
   message(FATAL_ERROR "missing resources: exit ${rc}, output:\n${out}${err}")
 endif()
+
+# --screenshot writes the last frame as a PNG under Data/Screenshot and names it.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 1 --data-dir ${DATA} --screenshot last
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "screenshot: [^\n]*Data/Screenshot/last\\.png\n")
+  message(FATAL_ERROR "--screenshot: exit ${rc}, output:\n${out}${err}")
+endif()
+file(READ ${DATA}/Data/Screenshot/last.png signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "--screenshot: Data/Screenshot/last.png is not a PNG (starts ${signature})")
+endif()

@@ -6,7 +6,8 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--script FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE] [--script FILE]
+//               [--help]
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -35,6 +36,7 @@
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
 #include "platform/device/input_script.hpp"
+#include "media/capture/screen_capture_manager.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -58,19 +60,22 @@ struct Options {
   bool fresh = false;
   std::string jsonFile;
   std::filesystem::path scriptFile;
+  std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--script FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE]\n"
+    "                   [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
+    "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
@@ -103,6 +108,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--away-minutes") o.awayMinutes = ParseNumber(value(), "--away-minutes");
     else if (arg == "--json") o.jsonFile = value();
     else if (arg == "--script") o.scriptFile = value();
+    else if (arg == "--screenshot") o.screenshot = value();
     else if (arg == "--locale") {
       std::string name = value();
       std::replace(name.begin(), name.end(), '-', '_');
@@ -160,6 +166,24 @@ Snapshot Take(Engine& engine) {
   s.prefKeys = engine.Prefs().KeyCount();
   if (const auto* root = tv::framework::ManagerRoot::Find()) s.managers = root->MappedManagerNames();
   return s;
+}
+
+// Asks the screen capture manager for the frame that ends next and steps until
+// the file is written (at most two seconds). The written path, or why not.
+std::string CaptureLastFrame(Engine& engine, const std::string& name) {
+  auto* root = tv::framework::ManagerRoot::Find();
+  tv::media::ScreenCaptureManager* capture = nullptr;
+  if (!root || !root->TryGetManager(capture)) return "failed (no screen capture manager)";
+  std::string outcome;
+  try {
+    capture->CaptureScreenshot(
+        name, [&](const tv::framework::SystemPath& path) { outcome = path.pathString(); },
+        [&] { outcome = "failed"; });
+  } catch (const std::exception& e) {
+    return std::string("failed (") + e.what() + ")";
+  }
+  for (int frame = 0; frame < 120 && outcome.empty(); ++frame) engine.Step(1.0 / 60);
+  return outcome.empty() ? "failed (not written in time)" : outcome;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -275,6 +299,7 @@ int main(int argc, char** argv) {
   std::string localeLine;
   std::string touchLine = "touch: touches=0 taps=0 swipes=0";
   std::array<int, 3> touchCounts{};
+  std::string screenshotFile;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -370,6 +395,7 @@ int main(int argc, char** argv) {
     touchLine = "touch: touches=" + std::to_string(counts.touches) + " taps=" + std::to_string(counts.taps) +
                 " swipes=" + std::to_string(counts.swipes);
     touchCounts = {counts.touches, counts.taps, counts.swipes};
+    if (!options.screenshot.empty()) screenshotFile = CaptureLastFrame(engine, options.screenshot);
     auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
     using tv::framework::Locale;
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
@@ -391,6 +417,10 @@ int main(int argc, char** argv) {
   std::size_t cacheFiles = 0;
   for (auto it = std::filesystem::recursive_directory_iterator(options.dataDir / "Data", ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory() && it->path().filename() == tv::media::ScreenCaptureManager::DirectoryName) {
+      it.disable_recursion_pending();
+      continue;
+    }
     cacheFiles += it->is_regular_file() ? 1 : 0;
   }
 
@@ -407,6 +437,7 @@ int main(int argc, char** argv) {
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
     std::printf("%s\n", touchLine.c_str());
+    if (!options.screenshot.empty()) std::printf("screenshot: %s\n", screenshotFile.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -433,6 +464,7 @@ int main(int argc, char** argv) {
     j["touches"] = touchCounts[0];
     j["taps"] = touchCounts[1];
     j["swipes"] = touchCounts[2];
+    if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -7,6 +7,7 @@
 #include "platform/device/device_config.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/device/input.hpp"
+#include "platform/device/keyboard.hpp"
 #include "platform/device/locale.hpp"
 #include "platform/device/os_bridge.hpp"
 #include "platform/device/screen.hpp"
@@ -32,6 +33,7 @@ class DeviceServices {
   tv::platform::Application& Application() { return application_; }
   tv::platform::DeviceInfo& Info() { return info_; }
   InputSim& Input() { return input_; }
+  OnScreenKeyboard& Keyboard() { return keyboard_; }
 
  private:
   DeviceConfig config_;
@@ -43,6 +45,7 @@ class DeviceServices {
   tv::platform::OsBridge os_bridge_;
   tv::platform::DeviceInfo info_;
   InputSim input_;
+  OnScreenKeyboard keyboard_{log_};
 };
 
 }  // namespace tv::platform
