@@ -304,6 +304,7 @@ TEST_F(TouchManagerTest, PerTouchCallbacksMayChangeTheirListWhileCalled) {
   In().TouchUp(0);
   In().TouchUp(1);
   Frame();
+  Frame();  // the lifted fingers are gone
   In().Tap({100, 100});
   Frame();
   EXPECT_EQ(calls, (std::vector<std::string>{"end 0", "end 1", "later 0"}));
