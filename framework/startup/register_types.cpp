@@ -27,6 +27,7 @@
 #include "framework/assets/register_asset_types.hpp"
 #include "framework/localisation/register_localisation_types.hpp"
 #include "framework/mapping/register_mapping_types.hpp"
+#include "framework/motion/register_motion_types.hpp"
 #include "framework/data/register_data_types.hpp"
 #include "framework/extensions/register_extension_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
@@ -61,6 +62,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/net/register_types.hpp"
 #include "platform/physics/register_types.hpp"
+#include "platform/render/register_types.hpp"
 
 namespace tv::framework {
 
@@ -68,6 +70,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   // The platform libraries that the engine does not register itself.
   platform::physics::RegisterTypes(r);
   platform::net::RegisterTypes(r);
+  platform::render::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
   r.Add<DebugLogging>();
@@ -190,6 +193,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterCacheTypes(r);
   RegisterBundleTypes(r);
   RegisterExtensionTypes(r);
+  RegisterMotionTypes(r);
   RegisterDataTypes(r);
   RegisterLocalisationTypes(r);
   RegisterMappingTypes(r);
