@@ -31,12 +31,16 @@ void BM_InterpolationFrameHermiteCorrected(benchmark::State& state) {
   interpolation->AddOnUpdate(tv::platform::Delegate<void(const Time&, const PositionVelocity&)>(
       &sink, [&sink](const Time&, const PositionVelocity& v) { sink += v.item1.x; }));
   double t = 0;
-  for (int i = 0; i < 3; ++i) interpolation->AddDataPoint(At(t += 0.1), PositionVelocity(Vector3(float(t), 0, 0), Vector3::one));
+  for (int i = 0; i < 3; ++i) {
+    t += 0.1;
+    interpolation->AddDataPoint(At(t), PositionVelocity(Vector3(float(t), 0, 0), Vector3::one));
+  }
   const AllocationScope allocations;
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 6 == 0) {  // a new sample every sixth frame, corrected
-      interpolation->AddDataPoint(At(t += 0.1), PositionVelocity(Vector3(float(t), 1, 0), Vector3::one));
+      t += 0.1;
+      interpolation->AddDataPoint(At(t), PositionVelocity(Vector3(float(t), 1, 0), Vector3::one));
       interpolation->ResetErrorCorrection(At(t - 0.1));
     }
     interpolation->CalculateInterpolatedData(At(t - 0.05));

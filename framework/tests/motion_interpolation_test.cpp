@@ -242,7 +242,7 @@ TEST(InterpolationTest, WithoutACorrectionResettingItDoesNothingAndAWarmFrameAll
   interpolation->AddDataPoint(At(1), PositionVelocity(Vector3(1, 0, 0), Vector3::zero));
   interpolation->AddDataPoint(At(2), PositionVelocity(Vector3(2, 0, 0), Vector3::zero));
   interpolation->AddDataPoint(At(3), PositionVelocity(Vector3(3, 0, 0), Vector3::zero));
-  EXPECT_THROW(Interpolation<Time, Vector3>(At(0), Vector3::zero, nullptr, nullptr), ArgumentNullException);
+  EXPECT_THROW((Interpolation<Time, Vector3>(At(0), Vector3::zero, nullptr, nullptr)), ArgumentNullException);
   int calls = 0;
   interpolation->AddOnUpdate(platform::Delegate<void(const Time&, const PositionVelocity&)>(
       &calls, [&calls](const Time&, const PositionVelocity&) { ++calls; }));

@@ -58,6 +58,9 @@ class GuiFormat {
             std::optional<GuiAlignment> formatAlignment);
   GuiFormat(const std::string& text, std::optional<platform::GuiStyle> formatStyle, GuiPadding formatPadding,
             std::optional<GuiAlignment> formatAlignment);
+  GuiFormat(const char* text, std::optional<platform::GuiStyle> formatStyle, GuiPadding formatPadding,
+            std::optional<GuiAlignment> formatAlignment)
+      : GuiFormat(std::string(text), std::move(formatStyle), formatPadding, formatAlignment) {}
   explicit GuiFormat(platform::GuiStyle formatStyle);
   GuiFormat(platform::GuiContent formatContent, platform::GuiStyle formatStyle);
   GuiFormat(const std::string& labelText, platform::GuiStyle formatStyle);
