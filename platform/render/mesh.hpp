@@ -54,7 +54,7 @@ class MeshFilter final : public Component {
   std::shared_ptr<Mesh> mesh;
 };
 
-class MeshRenderer final : public Behaviour {
+class MeshRenderer : public Behaviour {
   TV_REFLECTABLE(MeshRenderer);
 
  public:
