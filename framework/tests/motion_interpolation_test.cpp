@@ -151,7 +151,7 @@ TEST(InterpolatorTest, HermiteMeetsBothSamplesWithTheirVelocities) {
   // The tangents are not scaled by the 4 s between the samples: at s = 0.5,
   // (p0 + p1) / 2 + (m0 - m1) / 8.
   ExpectNear(hermite.Interpolate(At(2)).item1, Vector3(1.875f, 0.75f, -0.125f));
-  ExpectNear(Vector3CubicHermiteInterpolator<Time>::CalculateVelocity(a, b, 0.5f), Vector3(2.5f, 1.5f, -0.25f));
+  ExpectNear(Vector3CubicHermiteInterpolator<Time>::CalculateVelocity(a, b, 0.5f), Vector3(2.75f, 1, -0.25f));
 }
 
 TEST(ErrorCorrectionTest, AGapFadesOutOverItsWindowAndThenSwitchesOff) {

@@ -140,6 +140,7 @@ TEST_F(ImmediateGuiTest, AWarmGuiPassAllocatesNothing) {
   SceneObject::Create("A")->AddComponent<Panel>();
   Frame();
   Frame();
+  Calls().reserve(Calls().size() + 16);  // the panel's own journal
   testing::AllocationScope allocations;
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(allocations.count(), 0u);
