@@ -46,11 +46,12 @@ class Interpolation final : public IInterpolation<TTime, TData> {
     interpolator_->Reset(initialTime, initialData);
   }
 
-  // The interpolator is one of the fixed kinds, built from the first sample through
-  // its (time, data) constructor; a type without one does not compile.
+  // The interpolator is one of the fixed kinds (IsInterpolatorKind), built from the
+  // first sample through its (time, data) constructor; anything else does not compile.
   template <class TInterpolator>
   static std::unique_ptr<Interpolation> Create(const TTime& initialTime, const TData& initialData,
                                                std::shared_ptr<ErrorCorrection> errorCorrection = nullptr) {
+    static_assert(IsInterpolatorKind<TInterpolator>, "interpolations are built from the fixed interpolator kinds");
     static_assert(std::is_base_of_v<Interpolator, TInterpolator>, "not an interpolator of this time and data");
     static_assert(std::is_constructible_v<TInterpolator, const TTime&, const TData&>,
                   "an interpolator is built from its first sample");

@@ -145,4 +145,20 @@ class Vector3CubicHermiteInterpolator : public BaseInterpolator<TTime, PositionV
   }
 };
 
+// The kinds Interpolation builds: these six and nothing found by name.
+template <class T>
+inline constexpr bool IsInterpolatorKind = false;
+template <class TTime>
+inline constexpr bool IsInterpolatorKind<Vector3LinearInterpolator<TTime>> = true;
+template <class TTime>
+inline constexpr bool IsInterpolatorKind<NormalLinearInterpolator<TTime>> = true;
+template <class TTime>
+inline constexpr bool IsInterpolatorKind<QuaternionLinearInterpolator<TTime>> = true;
+template <class TTime>
+inline constexpr bool IsInterpolatorKind<Vector3VelocityLinearInterpolator<TTime>> = true;
+template <>
+inline constexpr bool IsInterpolatorKind<Vector3VelocityLinearMonotonicTimeInterpolator> = true;
+template <class TTime>
+inline constexpr bool IsInterpolatorKind<Vector3CubicHermiteInterpolator<TTime>> = true;
+
 }  // namespace tv::framework
