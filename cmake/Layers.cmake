@@ -13,7 +13,7 @@ set(TV_FOLDER_ORDER_framework
   "reflection|json" io/paths collections logging notifications
   # The frame-loop core: executors are framework data objects, which own executors.
   "objects|execution|root"
-  device maths managers save services files cache bundles time state controllers debug scenes assets extensions data
+  device maths managers save services files cache bundles time state controllers debug scenes assets extensions motion data
   localisation mapping startup)
 set(TV_FOLDER_ORDER_media
   touch audio keyboard capture timeline camera debug meshes startup)

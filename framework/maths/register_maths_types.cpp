@@ -5,6 +5,7 @@
 #include "framework/maths/bit_field.hpp"
 #include "framework/maths/collider_helper.hpp"
 #include "framework/maths/dummy_locator.hpp"
+#include "framework/maths/gui_helper.hpp"
 #include "framework/maths/mathf_helper.hpp"
 #include "framework/maths/normal.hpp"
 #include "framework/maths/quaternion_extensions.hpp"
@@ -44,6 +45,7 @@ void RegisterMathsTypes(platform::TypeRegistry& r) {
   r.Add<ColliderHelper>();
   r.Add<BitField>();
   r.Add<TransformHelper>();
+  r.Add<GuiHelper>();
 }
 
 }  // namespace tv::framework

@@ -27,6 +27,7 @@
 #include "framework/assets/register_asset_types.hpp"
 #include "framework/localisation/register_localisation_types.hpp"
 #include "framework/mapping/register_mapping_types.hpp"
+#include "framework/motion/register_motion_types.hpp"
 #include "framework/data/register_data_types.hpp"
 #include "framework/extensions/register_extension_types.hpp"
 #include "framework/scenes/register_scene_types.hpp"
@@ -192,6 +193,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterCacheTypes(r);
   RegisterBundleTypes(r);
   RegisterExtensionTypes(r);
+  RegisterMotionTypes(r);
   RegisterDataTypes(r);
   RegisterLocalisationTypes(r);
   RegisterMappingTypes(r);

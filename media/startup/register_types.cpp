@@ -3,6 +3,7 @@
 #include "media/audio/register_audio_types.hpp"
 #include "media/capture/register_capture_types.hpp"
 #include "media/keyboard/register_keyboard_types.hpp"
+#include "media/meshes/register_mesh_types.hpp"
 #include "media/startup/media_startup_initialiser.hpp"
 #include "media/touch/register_touch_types.hpp"
 #include "platform/av/register_types.hpp"
@@ -17,6 +18,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterAudioTypes(r);
   RegisterKeyboardTypes(r);
   RegisterCaptureTypes(r);
+  RegisterMeshTypes(r);
   // Start-up
   r.Add<MediaStartupInitialiser>();
 }

@@ -119,7 +119,7 @@ class Behaviour : public Component {
   uint32_t callbacks_ = 0;  // EngineCallback flags: which per-frame lists it joins
   // The per-frame hooks its C++ type overrides, when made from that type.
   uint32_t overridden_ = 0;
-  int32_t hookSlot_[3] = {-1, -1, -1};
+  int32_t hookSlot_[4] = {-1, -1, -1, -1};
   int32_t startSlot_ = -1;
   uint32_t routineCount_ = 0;
 };
@@ -128,8 +128,8 @@ namespace detail {
 
 // Which per-frame hooks T overrides, from its declarations alone: `&HookProbe::Tick` points
 // into the class that declares the Tick T sees, Behaviour itself when T does not override it.
-// A hook the probe cannot see (private in T), or any hook of a final T (no probe can derive
-// from it), counts as overridden, so it is still called.
+// A hook the probe cannot see (private in T), or any per-frame hook of a final T (no probe can
+// derive from it), counts as overridden, so it is still called.
 template <class T>
 struct HookProbe : T {
   static constexpr std::uint32_t Overridden() {
@@ -144,6 +144,9 @@ struct HookProbe : T {
     if constexpr (!requires { requires std::is_same_v<decltype(&HookProbe::FixedTick), Own>; }) {
       m |= std::uint32_t(EngineCallback::FixedTick);
     }
+    if constexpr (!requires { requires std::is_same_v<decltype(&HookProbe::OnImmediateGui), Own>; }) {
+      m |= std::uint32_t(EngineCallback::ImmediateGui);
+    }
     return m;
   }
 };
@@ -151,6 +154,8 @@ struct HookProbe : T {
 template <class T>
 constexpr std::uint32_t OverriddenHooks() {
   if constexpr (std::is_final_v<T>) {
+    // The GUI pass is rare enough not to walk every final behaviour: a final type with a GUI
+    // hook declares TV_CALLBACKS(ImmediateGui).
     return std::uint32_t(EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick);
   } else {
     return HookProbe<T>::Overridden();

@@ -103,6 +103,7 @@ void Engine::Reserve(std::size_t behaviours) {
   tickList_.Reserve(behaviours);
   lateList_.Reserve(behaviours);
   fixedList_.Reserve(behaviours);
+  guiList_.Reserve(behaviours);
   startQueue_.reserve(behaviours);
   routines_.Reserve(behaviours);
 }
@@ -205,6 +206,8 @@ void Engine::Step(double dt) {
 
   phase_ = Phase::Render;
   RunPhaseHooks(Phase::Render);
+  // The immediate-mode GUI pass, after the render library has opened its frame.
+  RunPass<&Behaviour::OnImmediateGui>(guiList_);
 
   phase_ = Phase::EndOfFrame;
   EndOfFrame();
@@ -385,6 +388,7 @@ void Engine::ReleaseEverything() {
   tickList_ = HookList(0);
   lateList_ = HookList(1);
   fixedList_ = HookList(2);
+  guiList_ = HookList(3);
   startQueue_.clear();
   scenes_.clear();
   kept_->roots_.clear();

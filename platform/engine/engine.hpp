@@ -17,7 +17,7 @@
 //   7 AnimationMedia (animation and media library hooks)
 //   8 Late           LateTick pass
 //   9 CanvasUpdate   (UI toolkit hooks)
-//  10 Render         (render library hooks)
+//  10 Render         (render library hooks), then the GUI pass (OnImmediateGui)
 //  11 EndOfFrame     routines waiting for the end of the frame; queued
 //                    destroys in request order; hooks; destroyed memory freed
 // Inside a pass, behaviours run in execution order, then in the order they
@@ -272,6 +272,7 @@ class Engine {
   HookList tickList_{0};
   HookList lateList_{1};
   HookList fixedList_{2};
+  HookList guiList_{3};
   std::vector<Behaviour*> startQueue_;
   std::vector<std::shared_ptr<ObjectControl>> destroyQueue_;
   std::vector<std::unique_ptr<Object>> graveyard_;

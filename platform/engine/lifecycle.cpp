@@ -24,7 +24,8 @@ void Lifecycle::Report(std::exception_ptr error, const Object* context) noexcept
 void Lifecycle::ReadCallbacks(Behaviour& b) {
   uint32_t mask = b.overridden_;
   if (const TypeInfo* t = FindRuntimeTypeOf(typeid(b))) {
-    mask |= t->callbacks & (EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick);
+    mask |= t->callbacks & (EngineCallback::Tick | EngineCallback::LateTick | EngineCallback::FixedTick |
+                            EngineCallback::ImmediateGui);
     b.executionOrder_ = int16_t(std::clamp(t->executionOrder, -32768, 32767));
   }
   b.callbacks_ = mask;
@@ -45,6 +46,7 @@ void Lifecycle::Enable(Behaviour& b) {
   if (b.callbacks_ & EngineCallback::Tick) e.tickList_.Add(&b);
   if (b.callbacks_ & EngineCallback::LateTick) e.lateList_.Add(&b);
   if (b.callbacks_ & EngineCallback::FixedTick) e.fixedList_.Add(&b);
+  if (b.callbacks_ & EngineCallback::ImmediateGui) e.guiList_.Add(&b);
   if (!b.started_ && b.startSlot_ < 0) {
     b.startSlot_ = int32_t(e.startQueue_.size());
     e.startQueue_.push_back(&b);
@@ -59,6 +61,7 @@ void Lifecycle::Disable(Behaviour& b) {
   e.tickList_.Remove(&b);
   e.lateList_.Remove(&b);
   e.fixedList_.Remove(&b);
+  e.guiList_.Remove(&b);
   Guard(&b, [&] { b.OnDisable(); });
 }
 
@@ -71,6 +74,7 @@ void Lifecycle::ForgetBehaviour(Behaviour& b) {
   e.tickList_.Remove(&b);
   e.lateList_.Remove(&b);
   e.fixedList_.Remove(&b);
+  e.guiList_.Remove(&b);
   if (b.startSlot_ >= 0) {
     e.startQueue_[std::size_t(b.startSlot_)] = nullptr;
     b.startSlot_ = -1;

@@ -1,5 +1,6 @@
-// Registration of the render library's types with the type registry; called
-// next to the engine's types by whoever registers those for a program or test.
+// Registration of the render library's types with the type registry. The engine
+// does not know this library: whoever registers the engine's types for a program
+// or a test registers these next to them.
 #pragma once
 
 namespace tv::platform {
