@@ -61,12 +61,14 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/net/register_types.hpp"
 #include "platform/physics/register_types.hpp"
+#include "platform/render/register_types.hpp"
 
 namespace tv::framework {
 
 void RegisterTypes(platform::TypeRegistry& r) {
   // The platform libraries that the engine does not register itself.
   platform::physics::RegisterTypes(r);
+  platform::render::RegisterTypes(r);
   platform::net::RegisterTypes(r);
   // Logging
   r.Add<IDebugLogType>();
