@@ -41,6 +41,7 @@
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/render/camera.hpp"
 
 namespace {
 
@@ -266,6 +267,8 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  // The start-up scene's main camera, fitted to a fixed horizontal field of view.
+  std::optional<float> cameraFov;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -334,6 +337,7 @@ int main(int argc, char** argv) {
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
                  " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
                  " ccpa=" + yesNo(Locale::CcpaRegion());
+    if (const tv::platform::Camera* camera = tv::platform::Camera::main()) cameraFov = camera->fieldOfView();
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -365,6 +369,10 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    if (cameraFov)
+      std::printf("camera: Main Camera verticalFov=%.2f\n", double(*cameraFov));
+    else
+      std::printf("camera: no main camera\n");
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -388,6 +396,7 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    if (cameraFov) j["mainCameraVerticalFov"] = *cameraFov;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

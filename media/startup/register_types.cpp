@@ -1,5 +1,6 @@
 #include "media/startup/register_types.hpp"
 
+#include "media/camera/register_camera_types.hpp"
 #include "media/startup/media_startup_initialiser.hpp"
 #include "media/timeline/register_timeline_types.hpp"
 #include "platform/anim/register_types.hpp"
@@ -14,6 +15,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   platform::anim::RegisterTypes(r);
   // Timeline
   RegisterTimelineTypes(r);
+  // Camera
+  RegisterCameraTypes(r);
   // Start-up
   r.Add<MediaStartupInitialiser>();
 }
