@@ -4,6 +4,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/field_traits_engine.hpp"
+#include "platform/engine/scene_object.hpp"
 
 namespace tv::media {
 

@@ -37,7 +37,7 @@ platform::Camera& SphericalCameraControl::Cam() const { return *mainCamera_; }
 
 platform::Animator& SphericalCameraControl::Anim() const {
   // Before MarkAsAnimatable there is nothing to pass to.
-  if (!animator_) throw platform::NullReferenceException("The camera rig has no animator.");
+  if (!animator_) throw tv::NullReferenceException("The camera rig has no animator.");
   return *animator_;
 }
 

@@ -37,7 +37,7 @@ TEST_F(CameraTest, ARigWithoutACameraMakesItsMainCameraChildAndHasNoAnimatorUnti
   EXPECT_EQ(camera->sceneObject().name(), "main_camera");
   EXPECT_EQ(camera->transform().parent(), &rig.transform());
   EXPECT_EQ(rig.animator(), nullptr);
-  EXPECT_THROW(rig.SetAnimationTrigger(1), platform::NullReferenceException);
+  EXPECT_THROW(rig.SetAnimationTrigger(1), tv::NullReferenceException);
 
   rig.MarkAsAnimatable();
   ASSERT_NE(rig.animator(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(CameraTest, DirectPlacementCopyingAndSpaceConversions) {
   EXPECT_TRUE(Near(rig.WorldSpaceToLocalSpace(framework::Normal::right).ToVector3(), {0, 0, 1}));
   // A camera scaled unevenly stretches a normal out of the valid range.
   rig.cameraComponent()->transform().set_localScale({1, 1, 3});
-  EXPECT_THROW(rig.LocalSpaceToWorldSpace(framework::Normal::forward), platform::ArgumentOutOfRangeException);
+  EXPECT_THROW(rig.LocalSpaceToWorldSpace(framework::Normal::forward), tv::ArgumentOutOfRangeException);
 }
 
 TEST_F(CameraTest, TheFlagSettersAlwaysSwitchOffAndTheDepthModePassesThrough) {

@@ -289,7 +289,8 @@ TEST_F(TimelineClipsTest, AnimatorEnableLegacyAnimationAndDestroyObjectsActAtThe
   d->SetReferenceValue("hero", animator->sceneObject().GetComponent<platform::Transform>());
   d->SetReferenceValue("door", player);
   d->SetReferenceValue("crate", doomed);
-  // Played on awake already; nothing happens before the clips start.
+  d->Play();
+  // Nothing happens before the clips start at 0.5 s.
   Frame(0.25);
   EXPECT_TRUE(animator->enabled());
   EXPECT_FALSE(player->IsPlaying("open"));
@@ -304,6 +305,8 @@ TEST_F(TimelineClipsTest, SetAnimatorStateJumpsToTheStatesEndAndDisablesWhenAske
   engine();
   SceneObject* hero = SceneObject::Create("Hero");
   auto* animator = hero->AddComponent<platform::Animator>();
+  // Kept through the disabling, so the state it was sent to can be read.
+  animator->set_keepStateOnDisable(true);
   hero->SetActive(false);
   auto asset = DataObject::CreateInstance<SetAnimatorStatePlayableAsset>();
   asset->animatorStates = {{false, {"hero"}, 0, "Sit", true}, {false, {"missing"}, 1, "Stand", false}};
@@ -357,7 +360,7 @@ TEST_F(TimelineClipsTest, ANotificationClipTriggersItsKindNamedAfterTheTimelines
   Step(2);
   EXPECT_EQ(heard, (std::vector<std::string>{"end Intro", "end Intro"}));
   bus.StopListener(&listener);
-  EXPECT_THROW(MakeTimelineNotification(TimelineNotificationType(7), "x"), platform::InvalidCastException);
+  EXPECT_THROW(MakeTimelineNotification(TimelineNotificationType(7), "x"), tv::InvalidCastException);
 }
 
 }  // namespace

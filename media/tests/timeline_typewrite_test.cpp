@@ -85,7 +85,7 @@ TEST(AnimationTypewriteTest, RewindKeepsTheTotalTimeAndRestartPlaysANewText) {
 
 TEST(AnimationTypewriteTest, AMissingTextIsAMisuse) {
   const char* none = nullptr;
-  EXPECT_THROW(AnimationTypewrite(none, 0.1f), platform::ArgumentNullException);
+  EXPECT_THROW(AnimationTypewrite(none, 0.1f), tv::ArgumentNullException);
 }
 
 struct RevealCase {

@@ -15,7 +15,7 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 AnimationTypewrite::AnimationTypewrite(const char* text, float letterPause)
-    : AnimationTypewrite(text ? std::string(text) : throw platform::ArgumentNullException("text"), letterPause) {}
+    : AnimationTypewrite(text ? std::string(text) : throw tv::ArgumentNullException("text"), letterPause) {}
 
 AnimationTypewrite::AnimationTypewrite(std::string text, float letterPause)
     : fullText(std::move(text)), characterPause(letterPause) {

@@ -20,7 +20,7 @@ std::unique_ptr<framework::INotification> MakeTimelineNotification(TimelineNotif
     case TimelineNotificationType::TimelineEnd:
       return std::make_unique<NotificationTimelineEnd>(std::move(id));
   }
-  throw platform::InvalidCastException("Specified cast is not valid.");
+  throw tv::InvalidCastException("Specified cast is not valid.");
 }
 
 }  // namespace tv::media
