@@ -101,7 +101,12 @@ float AnimationState::normalizedTime() const {
 
 void ClipPlayer::set_clip(AssetRef<AnimationClip> clip) {
   clip_ = std::move(clip);
-  if (clip_ && !GetState(DefaultName())) AddClip(clip_, DefaultName());
+  if (!clip_) return;
+  // A clip the player already holds under some name keeps that state.
+  for (const auto& s : states_) {
+    if (s->clip_ == clip_) return;
+  }
+  if (!GetState(DefaultName())) AddClip(clip_, DefaultName());
 }
 
 std::string ClipPlayer::DefaultName() const {
