@@ -47,6 +47,7 @@
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/render/camera.hpp"
 
 namespace {
 
@@ -300,6 +301,8 @@ int main(int argc, char** argv) {
   std::string touchLine = "touch: touches=0 taps=0 swipes=0";
   std::array<int, 3> touchCounts{};
   std::string screenshotFile;
+  // The start-up scene's main camera, fitted to a fixed horizontal field of view.
+  std::optional<float> cameraFov;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -401,6 +404,7 @@ int main(int argc, char** argv) {
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
                  " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
                  " ccpa=" + yesNo(Locale::CcpaRegion());
+    if (const tv::platform::Camera* camera = tv::platform::Camera::main()) cameraFov = camera->fieldOfView();
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -438,6 +442,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", localeLine.c_str());
     std::printf("%s\n", touchLine.c_str());
     if (!options.screenshot.empty()) std::printf("screenshot: %s\n", screenshotFile.c_str());
+    if (cameraFov)
+      std::printf("camera: Main Camera verticalFov=%.2f\n", double(*cameraFov));
+    else
+      std::printf("camera: no main camera\n");
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -465,6 +473,7 @@ int main(int argc, char** argv) {
     j["taps"] = touchCounts[1];
     j["swipes"] = touchCounts[2];
     if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
+    if (cameraFov) j["mainCameraVerticalFov"] = *cameraFov;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -18,6 +18,9 @@ TV_TYPE(tv::platform::Camera, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&Camera::farClipPlane_>("far clip plane", TV_PRIVATE);
   tv_b_.template Field<&Camera::orthographic_>("orthographic", TV_PRIVATE);
   tv_b_.template Field<&Camera::orthographicSize_>("orthographic size", TV_PRIVATE);
+  tv_b_.template Field<&Camera::allowHDR_>("allow HDR", TV_PRIVATE);
+  tv_b_.template Field<&Camera::allowMSAA_>("allow MSAA", TV_PRIVATE);
+  tv_b_.template Field<&Camera::useOcclusionCulling_>("occlusion culling", TV_PRIVATE);
 TV_TYPE_END
 
 int Camera::pixelWidth() const {
@@ -54,6 +57,38 @@ Ray Camera::ScreenPointToRay(Vector3 position) const {
   const Vector3 local(nx * tanHalf * aspect(), ny * tanHalf, 1.f);
   const Vector3 direction = rotation * local;
   return Ray(origin + direction * nearClipPlane_, direction);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Transform& eye = transform();
+  const Vector3 local = Quaternion::Inverse(eye.rotation()) * (world - eye.position());
+  // Half the view's extent at the point's depth (one depth for orthographic views).
+  float halfHeight = orthographicSize_;
+  if (!orthographic_) halfHeight = local.z * std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+  const float halfWidth = halfHeight * aspect();
+  return Vector3(halfWidth != 0 ? 0.5f + 0.5f * local.x / halfWidth : 0.5f,
+                 halfHeight != 0 ? 0.5f + 0.5f * local.y / halfHeight : 0.5f, local.z);
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  float halfHeight = orthographicSize_;
+  if (!orthographic_) halfHeight = viewport.z * std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+  const float halfWidth = halfHeight * aspect();
+  const Vector3 local((2 * viewport.x - 1) * halfWidth, (2 * viewport.y - 1) * halfHeight, viewport.z);
+  const Transform& eye = transform();
+  return eye.position() + eye.rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 v = WorldToViewportPoint(world);
+  return Vector3(v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z);
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  const int w = pixelWidth();
+  const int h = pixelHeight();
+  return ViewportToWorldPoint(
+      Vector3(w > 0 ? screen.x / float(w) : 0.5f, h > 0 ? screen.y / float(h) : 0.5f, screen.z));
 }
 
 Camera* Camera::main() {

@@ -9,6 +9,12 @@
 
 namespace tv::platform {
 
+// What the camera renders into its depth texture, as flags.
+enum class DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
+constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+  return DepthTextureMode(int(a) | int(b));
+}
+
 class Camera : public Behaviour {
   TV_REFLECTABLE(Camera);
 
@@ -28,6 +34,17 @@ class Camera : public Behaviour {
   float orthographicSize() const { return orthographicSize_; }
   void set_orthographicSize(float value) { orthographicSize_ = value; }
 
+  // Rendering switches: high dynamic range, multi-sample anti-aliasing,
+  // occlusion culling (all on by default, as the engine has them).
+  bool allowHDR() const { return allowHDR_; }
+  void set_allowHDR(bool value) { allowHDR_ = value; }
+  bool allowMSAA() const { return allowMSAA_; }
+  void set_allowMSAA(bool value) { allowMSAA_ = value; }
+  bool useOcclusionCulling() const { return useOcclusionCulling_; }
+  void set_useOcclusionCulling(bool value) { useOcclusionCulling_ = value; }
+  DepthTextureMode depthTextureMode() const { return depthTextureMode_; }
+  void set_depthTextureMode(DepthTextureMode mode) { depthTextureMode_ = mode; }
+
   // The screen of the running engine, in pixels (0 without an engine).
   int pixelWidth() const;
   int pixelHeight() const;
@@ -39,6 +56,14 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(Vector3 position) const;
   Ray ScreenPointToRay(Vector2 position) const { return ScreenPointToRay(Vector3(position.x, position.y, 0)); }
 
+  // Points between world space and the view. Viewport points run 0..1 across
+  // the view (origin at the bottom left), screen points in pixels; z is the
+  // distance in front of the camera along its forward axis, in world units.
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
   // The first enabled camera on an active object tagged "MainCamera", or null.
   static Camera* main();
 
@@ -48,6 +73,10 @@ class Camera : public Behaviour {
   float farClipPlane_ = 1000;
   bool orthographic_ = false;
   float orthographicSize_ = 5;
+  bool allowHDR_ = true;
+  bool allowMSAA_ = true;
+  bool useOcclusionCulling_ = true;
+  DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
 };
 
 }  // namespace tv::platform
