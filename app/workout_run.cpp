@@ -6,7 +6,7 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--do-not-sell] [--json FILE] [--help]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -29,6 +29,7 @@
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
+#include "app/social/social_sign_in_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/errors.hpp"
@@ -41,6 +42,7 @@
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/sdk/social_login_sdk.hpp"
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Options {
   double seconds = 600;
   double awayMinutes = 0;
   bool fresh = false;
+  bool doNotSell = false;
   std::string jsonFile;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
@@ -59,13 +62,14 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--do-not-sell] [--json FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
+    "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --help             print this text and exit\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
@@ -105,6 +109,7 @@ Options ParseOptions(int argc, char** argv) {
       o.locale = *codes;
     }
     else if (arg == "--fresh") o.fresh = true;
+    else if (arg == "--do-not-sell") o.doNotSell = true;
     else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -210,6 +215,28 @@ UtcTime ReadClock(const PrefStore& prefs, const std::filesystem::path& dataDir, 
   return DeviceClock::DefaultStart();
 }
 
+// The social-login stand-in answers as resources/sim/social_login.json says; a
+// missing or unreadable file leaves it on its defaults (nobody to sign in as).
+void ConfigureSocialLogin(Engine& engine, const std::filesystem::path& resources) {
+  const auto file = resources / "sim" / "social_login.json";
+  std::ifstream in(file);
+  if (!in) return;
+  try {
+    SocialLoginSdk::Of(engine).Configure(SocialLoginConfigFromJson(nlohmann::json::parse(in)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "workout_run: ignored %s: %s\n", file.string().c_str(), e.what());
+  }
+}
+
+// Counts and flags only: the token and the ids stay inside the stand-in.
+std::string SocialLine(const tv::app::SocialSummary& s) {
+  auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
+  return std::string("social: signed-in=") + yesNo(s.signedIn) + " details=" + yesNo(s.detailsArrived) +
+         " friends=" + (s.friendsLoaded ? std::to_string(s.friends) : std::string("-")) +
+         " do-not-sell=" + yesNo(s.doNotSell) +
+         " notifications=" + (s.notificationsEnabled || s.notificationsActivated ? "on" : "off");
+}
+
 // Nearest millisecond, so 300 frames of 1/60 s print as 5.000 and not 4.999999999999988.
 double RoundToMilliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
@@ -266,6 +293,8 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  std::string socialLine = "social: not started";
+  tv::app::SocialSummary social;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -283,7 +312,9 @@ int main(int argc, char** argv) {
     }
     // The scenes name framework components by type.
     tv::app::RegisterTypes(TypeRegistry::Instance());
+    tv::app::SocialSignInManager::DoNotSell() = options.doNotSell;
     Engine engine(std::move(config));
+    ConfigureSocialLogin(engine, options.resources);
     PrefStore& prefs = engine.Prefs();
     // Playing on would lose everything the run does: stop before the first frame.
     if (!prefs.persistent()) {
@@ -334,6 +365,13 @@ int main(int argc, char** argv) {
     localeLine = "locale: language-code=" + Locale::LanguageCode() + " eu=" + yesNo(Locale::EuRegion()) +
                  " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
                  " ccpa=" + yesNo(Locale::CcpaRegion());
+    if (auto* root = tv::framework::ManagerRoot::Find()) {
+      tv::app::SocialSignInManager* signIn = nullptr;
+      if (root->TryGetManager(signIn)) {
+        social = signIn->Summary();
+        socialLine = SocialLine(social);
+      }
+    }
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -365,6 +403,7 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    std::printf("%s\n", socialLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -388,6 +427,13 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    j["social"] = {{"signedIn", social.signedIn},
+                   {"details", social.detailsArrived},
+                   {"friendsLoaded", social.friendsLoaded},
+                   {"friends", social.friends},
+                   {"doNotSell", social.doNotSell},
+                   {"notificationsEnabled", social.notificationsEnabled},
+                   {"notificationsActivated", social.notificationsActivated}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -6,9 +6,11 @@
 #include "platform/device/call_log.hpp"
 #include "platform/device/device_config.hpp"
 #include "platform/device/device_info.hpp"
+#include "platform/device/local_notifications.hpp"
 #include "platform/device/locale.hpp"
 #include "platform/device/os_bridge.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/device/share_sheet.hpp"
 #include "platform/device/vibrator.hpp"
 
 namespace tv::platform {
@@ -30,6 +32,8 @@ class DeviceServices {
   tv::platform::OsBridge& OsBridge() { return os_bridge_; }
   tv::platform::Application& Application() { return application_; }
   tv::platform::DeviceInfo& Info() { return info_; }
+  tv::platform::ShareSheet& ShareSheet() { return share_sheet_; }
+  tv::platform::LocalNotifications& LocalNotifications() { return local_notifications_; }
 
  private:
   DeviceConfig config_;
@@ -40,6 +44,8 @@ class DeviceServices {
   tv::platform::Application application_;
   tv::platform::OsBridge os_bridge_;
   tv::platform::DeviceInfo info_;
+  tv::platform::ShareSheet share_sheet_{log_};
+  tv::platform::LocalNotifications local_notifications_{log_};
 };
 
 }  // namespace tv::platform
