@@ -161,9 +161,11 @@ TEST_F(SocialManagerTest, OneUnsignedPlatformCompletesLoadAllFriendsAtOnceWithAn
 }
 
 TEST_F(SocialManagerTest, ASignedInNetworkPlatformLoadsItsFriendsThroughTheGraph) {
-  Sdk().Config().startsLoggedIn = true;
-  Sdk().Config().graph["/me/friends"] = platform::SocialGraphAnswer::Dictionary(
+  auto config = StartedSdk();
+  config.startsLoggedIn = true;
+  config.graph["/me/friends"] = platform::SocialGraphAnswer::Dictionary(
       {{"data", nlohmann::json::array({{{"id", "7"}, {"name", "Gil"}}})}});
+  Sdk().Configure(config);
   SocialManager& manager = StartManager();
   std::vector<bool> results;
   manager.LoadAllFriends([&](bool allSucceeded) { results.push_back(allSucceeded); });
