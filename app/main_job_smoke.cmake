@@ -31,11 +31,27 @@ foreach(expected 1 2)
   if(NOT out MATCHES "asset-scene=StartupAssets\n" OR NOT out MATCHES "asset stage completed at frame [0-9]+")
     message(FATAL_ERROR "run ${expected}: the start-up asset stage did not complete")
   endif()
+  # The job signs in through the social-login stand-in and loads its three friends.
+  if(NOT out MATCHES "social: signed-in=yes details=yes friends=3 do-not-sell=no notifications=off\n")
+    message(FATAL_ERROR "run ${expected}: no social line of a signed-in player with three friends")
+  endif()
+  # Neither the stand-in's access token nor any user id reaches the output.
+  if("${out}${err}" MATCHES "sim-token-5f2c9e" OR "${out}${err}" MATCHES "10020030")
+    message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
+  endif()
 endforeach()
 # The clock lives in the store; no side file is written any more.
 if(EXISTS ${DATA}/workout_run.clock)
   message(FATAL_ERROR "workout_run still writes workout_run.clock")
 endif()
+
+# The do-not-sell choice reaches the social line.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-dns --fresh --do-not-sell
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "social: signed-in=yes [^\n]* do-not-sell=yes notifications=off\n")
+  message(FATAL_ERROR "--do-not-sell: exit ${rc}, output:\n${out}${err}")
+endif()
+file(REMOVE_RECURSE ${DATA}-dns)
 
 # --help prints the usage, resources option included, and succeeds.
 execute_process(COMMAND ${RUN} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

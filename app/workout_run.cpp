@@ -6,8 +6,8 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE] [--script FILE]
-//               [--help]
+//               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]
+//               [--json FILE] [--script FILE] [--help]
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -32,6 +32,7 @@
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
+#include "app/social/social_sign_in_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -48,6 +49,7 @@
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/sdk/social_login_sdk.hpp"
 
 namespace {
 
@@ -59,6 +61,7 @@ struct Options {
   double seconds = 600;
   double awayMinutes = 0;
   bool fresh = false;
+  bool doNotSell = false;
   std::string jsonFile;
   std::filesystem::path scriptFile;
   std::string screenshot;
@@ -68,8 +71,8 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--json FILE]\n"
-    "                   [--script FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]\n"
+    "                   [--json FILE] [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
@@ -77,6 +80,7 @@ constexpr const char* kUsage =
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
+    "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
@@ -119,6 +123,7 @@ Options ParseOptions(int argc, char** argv) {
       o.locale = *codes;
     }
     else if (arg == "--fresh") o.fresh = true;
+    else if (arg == "--do-not-sell") o.doNotSell = true;
     else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -242,6 +247,28 @@ UtcTime ReadClock(const PrefStore& prefs, const std::filesystem::path& dataDir, 
   return DeviceClock::DefaultStart();
 }
 
+// The social-login stand-in answers as resources/sim/social_login.json says; a
+// missing or unreadable file leaves it on its defaults (nobody to sign in as).
+void ConfigureSocialLogin(Engine& engine, const std::filesystem::path& resources) {
+  const auto file = resources / "sim" / "social_login.json";
+  std::ifstream in(file);
+  if (!in) return;
+  try {
+    SocialLoginSdk::Of(engine).Configure(SocialLoginConfigFromJson(nlohmann::json::parse(in)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "workout_run: ignored %s: %s\n", file.string().c_str(), e.what());
+  }
+}
+
+// Counts and flags only: the token and the ids stay inside the stand-in.
+std::string SocialLine(const tv::app::SocialSummary& s) {
+  auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
+  return std::string("social: signed-in=") + yesNo(s.signedIn) + " details=" + yesNo(s.detailsArrived) +
+         " friends=" + (s.friendsLoaded ? std::to_string(s.friends) : std::string("-")) +
+         " do-not-sell=" + yesNo(s.doNotSell) +
+         " notifications=" + (s.notificationsEnabled || s.notificationsActivated ? "on" : "off");
+}
+
 // Nearest millisecond, so 300 frames of 1/60 s print as 5.000 and not 4.999999999999988.
 double RoundToMilliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
@@ -303,6 +330,8 @@ int main(int argc, char** argv) {
   std::string screenshotFile;
   // The start-up scene's main camera, fitted to a fixed horizontal field of view.
   std::optional<float> cameraFov;
+  std::string socialLine = "social: not started";
+  tv::app::SocialSummary social;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -332,7 +361,9 @@ int main(int argc, char** argv) {
     }
     // The scenes name framework components by type.
     tv::app::RegisterTypes(TypeRegistry::Instance());
+    tv::app::SocialSignInManager::DoNotSell() = options.doNotSell;
     Engine engine(std::move(config));
+    ConfigureSocialLogin(engine, options.resources);
     PrefStore& prefs = engine.Prefs();
     // Playing on would lose everything the run does: stop before the first frame.
     if (!prefs.persistent()) {
@@ -405,6 +436,13 @@ int main(int argc, char** argv) {
                  " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
                  " ccpa=" + yesNo(Locale::CcpaRegion());
     if (const tv::platform::Camera* camera = tv::platform::Camera::main()) cameraFov = camera->fieldOfView();
+    if (auto* root = tv::framework::ManagerRoot::Find()) {
+      tv::app::SocialSignInManager* signIn = nullptr;
+      if (root->TryGetManager(signIn)) {
+        social = signIn->Summary();
+        socialLine = SocialLine(social);
+      }
+    }
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -446,6 +484,7 @@ int main(int argc, char** argv) {
       std::printf("camera: Main Camera verticalFov=%.2f\n", double(*cameraFov));
     else
       std::printf("camera: no main camera\n");
+    std::printf("%s\n", socialLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -474,6 +513,13 @@ int main(int argc, char** argv) {
     j["swipes"] = touchCounts[2];
     if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
     if (cameraFov) j["mainCameraVerticalFov"] = *cameraFov;
+    j["social"] = {{"signedIn", social.signedIn},
+                   {"details", social.detailsArrived},
+                   {"friendsLoaded", social.friendsLoaded},
+                   {"friends", social.friends},
+                   {"doNotSell", social.doNotSell},
+                   {"notificationsEnabled", social.notificationsEnabled},
+                   {"notificationsActivated", social.notificationsActivated}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -1,5 +1,8 @@
 #include "app/startup/app_startup_initialiser.hpp"
 
+#include "app/social/social_sign_in_manager.hpp"
+#include "online/social/local_notification_manager.hpp"
+#include "online/social/social_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::app {
@@ -10,7 +13,11 @@ TV_TYPE_END
 void AppStartupInitialiser::OnInitialise() {
   MediaStartupInitialiser::OnInitialise();
   set_initialisationMarker("Online services");
+  AcquireManager<online::SocialManager>();
+  AcquireManager<online::LocalNotificationManager>();
   set_initialisationMarker("Online services acquired");
+  set_initialisationMarker("Social sign-in");
+  AcquireManager<SocialSignInManager>();
 }
 
 }  // namespace tv::app

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/social/social_sign_in_manager.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/sdk/social_login_sdk.hpp"
 #include "platform/testing/engine_fixture.hpp"
 
 namespace tv::app::testing {
@@ -64,7 +66,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
-                          "ScreenCaptureManager", "KeyboardManager"));
+                          "ScreenCaptureManager", "KeyboardManager", "SocialManager", "LocalNotificationManager",
+                          "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
@@ -75,6 +78,33 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
   EXPECT_EQ(ReadText(DataFolder() / "Data" / "Shipped" / "Welcome").rfind("Welcome to Tarvolin Workout.", 0), 0u)
       << "the shipped note reaches the download cache";
   EXPECT_EQ(Log().Count(platform::LogType::Exception), 0u);
+  EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
+}
+
+// The shipped stand-in answers: the job's sign-in waits for the SDK to start,
+// signs in, passes the do-not-sell choice on and loads the three friends.
+TEST_F(StartupSceneTest, TheStartUpSignsInThroughTheStandInAndLoadsTheFriends) {
+  const char* root = std::getenv("TV_SOURCE_ROOT");
+  if (root == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  Override(SocialSignInManager::DoNotSell(), true);
+  std::ifstream in(std::filesystem::path(root) / "resources" / "sim" / "social_login.json");
+  auto& sdk = platform::SocialLoginSdk::Of(engine());
+  sdk.Configure(platform::SocialLoginConfigFromJson(nlohmann::json::parse(in)));
+  Boot();
+  Frame();
+  auto& signIn = ManagerRoot::Find()->GetManager<SocialSignInManager>();
+  EXPECT_FALSE(signIn.Summary().signInAttempted) << "the SDK is still starting";
+  EXPECT_TRUE(signIn.Summary().doNotSell);
+  ASSERT_TRUE(sdk.DataProcessingOptions().has_value());
+  EXPECT_THAT(sdk.DataProcessingOptions()->options, ElementsAre("LDU"));
+  EXPECT_TRUE(engine().RunUntil([&] { return signIn.Summary().finished && signIn.Summary().detailsArrived; }, 5.0));
+  const SocialSummary summary = signIn.Summary();
+  EXPECT_TRUE(summary.signedIn);
+  EXPECT_TRUE(summary.friendsLoaded);
+  EXPECT_EQ(summary.friends, 3u);
+  EXPECT_FALSE(summary.notificationsEnabled);
+  EXPECT_FALSE(summary.notificationsActivated);
+  EXPECT_EQ(sdk.LoginRequests().size(), 1u);
   EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
 }
 

@@ -8,9 +8,11 @@
 #include "platform/device/device_info.hpp"
 #include "platform/device/input.hpp"
 #include "platform/device/keyboard.hpp"
+#include "platform/device/local_notifications.hpp"
 #include "platform/device/locale.hpp"
 #include "platform/device/os_bridge.hpp"
 #include "platform/device/screen.hpp"
+#include "platform/device/share_sheet.hpp"
 #include "platform/device/vibrator.hpp"
 
 namespace tv::platform {
@@ -34,6 +36,8 @@ class DeviceServices {
   tv::platform::DeviceInfo& Info() { return info_; }
   InputSim& Input() { return input_; }
   OnScreenKeyboard& Keyboard() { return keyboard_; }
+  tv::platform::ShareSheet& ShareSheet() { return share_sheet_; }
+  tv::platform::LocalNotifications& LocalNotifications() { return local_notifications_; }
 
  private:
   DeviceConfig config_;
@@ -46,6 +50,8 @@ class DeviceServices {
   tv::platform::DeviceInfo info_;
   InputSim input_;
   OnScreenKeyboard keyboard_{log_};
+  tv::platform::ShareSheet share_sheet_{log_};
+  tv::platform::LocalNotifications local_notifications_{log_};
 };
 
 }  // namespace tv::platform
