@@ -17,9 +17,11 @@ set(TV_FOLDER_ORDER_framework
   localisation mapping startup)
 set(TV_FOLDER_ORDER_media
   touch audio keyboard capture timeline camera debug meshes startup)
+set(TV_FOLDER_ORDER_ui
+  "data|manager" startup)
 set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
-set(TV_FOLDER_ORDER_LAYERS framework media online)
+set(TV_FOLDER_ORDER_LAYERS framework media ui online)
 
 function(tv_layer_index layer out)
   list(FIND TV_LAYER_ORDER "${layer}" _index)

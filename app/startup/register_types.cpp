@@ -5,6 +5,7 @@
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
+#include "ui/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::app {
@@ -12,6 +13,7 @@ namespace tv::app {
 void RegisterTypes(platform::TypeRegistry& r) {
   framework::RegisterTypes(r);
   media::RegisterTypes(r);
+  ui::RegisterTypes(r);
   online::RegisterTypes(r);
   RegisterAppTypes(r);
 }

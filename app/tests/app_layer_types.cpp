@@ -4,6 +4,7 @@
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
 #include "platform/testing/layer_types.hpp"
+#include "ui/startup/register_types.hpp"
 
 namespace tv::app::testing {
 namespace {
@@ -12,6 +13,7 @@ using Layer = platform::testing::Layer;
 
 const platform::testing::LayerTypes kFrameworkTypes{Layer::Framework, &framework::RegisterTypes};
 const platform::testing::LayerTypes kMediaTypes{Layer::Media, &media::RegisterTypes};
+const platform::testing::LayerTypes kUiTypes{Layer::Ui, &ui::RegisterTypes};
 const platform::testing::LayerTypes kOnlineTypes{Layer::Online, &online::RegisterTypes};
 const platform::testing::LayerTypes kAppTypes{Layer::App, &RegisterAppTypes};
 

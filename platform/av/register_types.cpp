@@ -4,6 +4,7 @@
 #include "platform/av/audio_mixer.hpp"
 #include "platform/av/audio_source.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/av/video_clip.hpp"
 
 namespace tv::platform::av {
 
@@ -13,6 +14,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<AudioMixer::Group>();
   r.Add<AudioMixer::ExposedParameter>();
   r.Add<AudioSource>();
+  r.Add<VideoClip>();
 }
 
 }  // namespace tv::platform::av

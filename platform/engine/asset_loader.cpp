@@ -614,6 +614,36 @@ void SceneBuilder::BuildData(const Json& doc, const std::string& stem, LoadedAss
   };
   setFields(*main, doc, mainWhere);
   for (std::size_t i = 0; i < subs.size(); ++i) setFields(*subs[i].first, objects[i], subs[i].second);
+  if (auto* checked = dynamic_cast<IAuthoredCheck*>(main.get())) {
+    class Check final : public AuthoredCheck {
+     public:
+      Check(const SceneBuilder& builder, const Context& ctx, const std::string& mainWhere,
+            std::shared_ptr<Object> mainObject)
+          : builder_(builder), ctx_(ctx), mainWhere_(mainWhere), main_(std::move(mainObject)) {}
+      std::shared_ptr<Object> Main() const override { return main_; }
+      std::vector<const Object*> SubObjects() const override { return subs_; }
+      std::vector<const Object*> subs_;
+      [[noreturn]] void Fail(const Object& at, std::string_view typeName, std::string_view field,
+                             const std::string& what) const override {
+        std::string where = mainWhere_;
+        for (const auto& [id, entry] : ctx_.ids) {
+          if (entry.object == &at) where = entry.where;
+        }
+        std::string name(typeName);
+        if (!field.empty()) name += "." + std::string(field);
+        builder_.Fail(where, name + ": " + what);
+      }
+
+     private:
+      const SceneBuilder& builder_;
+      const Context& ctx_;
+      const std::string& mainWhere_;
+      std::shared_ptr<Object> main_;
+    };
+    Check check(*this, *ctx_, mainWhere, main);
+    for (const auto& [sub, where] : subs) check.subs_.push_back(sub.get());
+    checked->CheckAuthored(check);
+  }
   AfterLoad(*main);
   for (auto& [sub, where] : subs) AfterLoad(*sub);
   DataObject::NotifyLoaded(*main);

@@ -1,6 +1,8 @@
 #include "platform/uikit/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/uikit/font.hpp"
+#include "platform/uikit/rich_text_font.hpp"
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/rect_transform.hpp"
 
@@ -11,6 +13,8 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Graphic>();
   r.Add<Image>();
   r.Add<Text>();
+  r.Add<Font>();
+  r.Add<RichTextFont>();
 }
 
 }  // namespace tv::platform::uikit

@@ -1,0 +1,10 @@
+#include "platform/av/video_clip.hpp"
+
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::platform {
+
+TV_TYPE(VideoClip, DataObject, "Platform")
+TV_TYPE_END
+
+}  // namespace tv::platform
