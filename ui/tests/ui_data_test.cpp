@@ -463,9 +463,17 @@ TEST_F(UiDataTest, ACloneUnregistersFromTheAnimateNodesItRegisteredWith) {
   EXPECT_EQ(v2->animatorList[0].get(), anim2);  // re-pointed
   EXPECT_EQ(anim->AffectedCount(), 2u);          // but registered with the template's
   EXPECT_EQ(anim2->AffectedCount(), 0u);
+  // Shutting down, the clone leaves the template's animate node, not the one its list names now.
+  asset->Shutdown();
+  EXPECT_EQ(anim->AffectedCount(), 0u);
+  EXPECT_EQ(anim2->AffectedCount(), 0u);
+  // Initialised again, it registers through its re-pointed list.
+  asset->Initialise(nullptr);
+  EXPECT_THAT(anim->AffectedNodes(), ElementsAre(v.get()));
+  EXPECT_THAT(anim2->AffectedNodes(), ElementsAre(v2));
   asset->RemoveNode(v2->GetType(), *v2);
-  EXPECT_EQ(anim->AffectedCount(), 1u);  // no dangling entry left behind
-  EXPECT_EQ(anim->AffectedNodes()[0], v.get());
+  EXPECT_EQ(anim2->AffectedCount(), 0u);
+  EXPECT_THAT(anim->AffectedNodes(), ElementsAre(v.get()));
 }
 
 TEST_F(UiDataTest, TreeFilesAuthoredValuesAndReferences) {
