@@ -215,9 +215,9 @@ TextGenerator::Run TextGenerator::Layout(const TextGenerationSettings& s, float 
       pen += advance;
       if (IsSpace(c.cp)) {
         breakAt = j + 1;
+        inkedAtBreak = inked;
       } else {
         inked = pen;
-        inkedAtBreak = pen;
       }
       end = j + 1;
     }

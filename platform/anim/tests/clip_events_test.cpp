@@ -87,7 +87,7 @@ class ClipEventsTest : public AnimFixture {
     if (records) {
       p.sceneObject().AddComponent<RecordListener>();
     } else {
-      text = p.sceneObject().AddComponent<TextListener>();
+      listener = p.sceneObject().AddComponent<TextListener>();
     }
     p.AddClip(std::move(clip), "Clip");
     return p;
@@ -97,7 +97,7 @@ class ClipEventsTest : public AnimFixture {
     Heard().clear();
     return out;
   }
-  TextListener* text = nullptr;
+  TextListener* listener = nullptr;
 };
 
 TEST_F(ClipEventsTest, EventsFireOnceEachAsForwardPlaybackPassesThem) {
@@ -148,7 +148,7 @@ TEST_F(ClipEventsTest, BackwardAndPingPongPlaybackPassEventsInTheOrderMet) {
   Step(3, 0.3);  // down to 0: the clip ends there
   EXPECT_THAT(Take(), ElementsAre("text b", "text a"));
   EXPECT_FALSE(back.IsPlaying("Clip"));
-  back.sceneObject().Destroy();
+  Destroy(&back.sceneObject());
   Step();
 
   ClipPlayer& pingPong = Player(Clip(ClipWrapMode::PingPong, {{0.25f, "up"}, {0.75f, "top"}}));
@@ -190,7 +190,7 @@ TEST_F(ClipEventsTest, ReceiversTakeTheRecordTheTextOrNothingAndFailuresStayWith
 
 TEST_F(ClipEventsTest, AReceiverThatStopsOrDropsTheClipEndsThatPass) {
   ClipPlayer& p = Player(Clip(ClipWrapMode::Loop, {{0.1f, "a"}, {0.2f, "stop"}, {0.3f, "b"}}));
-  text->stopOn = &p;
+  listener->stopOn = &p;
   p.Play("Clip");
   Step(1, 0.5);
   EXPECT_THAT(Take(), ElementsAre("text a", "text stop"));

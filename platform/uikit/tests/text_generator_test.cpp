@@ -223,7 +223,9 @@ TEST_F(TextGeneratorTest, RichTextTagsAreStrippedAndChangeOnlyWhatTheyName) {
     SCOPED_TRACE(c.text);
     TextGenerationSettings s = Settings(1000, 1000);
     s.richText = c.richText;
-    if (c.richText) EXPECT_EQ(TextGenerator::StripTags(c.text), c.stripped);
+    if (c.richText) {
+      EXPECT_EQ(TextGenerator::StripTags(c.text), c.stripped);
+    }
     TextGenerationSettings plain = s;
     plain.richText = false;
     const float width = c.width >= 0 ? c.width : generator.GetPreferredWidth(c.stripped, plain);
