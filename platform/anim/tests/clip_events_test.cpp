@@ -12,6 +12,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace tv::platform::testing {
 
@@ -203,6 +204,16 @@ TEST_F(ClipEventsTest, AReceiverThatStopsOrDropsTheClipEndsThatPass) {
   Step(1, 0.5);  // the state is gone mid-pass: nothing after it, nothing freed in use
   EXPECT_THAT(Take(), ElementsAre("text drop"));
   EXPECT_EQ(p.GetState("Clip"), nullptr);
+}
+
+TEST_F(ClipEventsTest, FramesThatPassNoEventAllocateNothing) {
+  ClipPlayer& p = Player(Clip(ClipWrapMode::Loop, {{0.5f, "mid"}}));
+  p.Play("Clip");
+  p.AdvanceFrame(0.1f);
+  AllocationScope scope;
+  for (int i = 0; i < 3; ++i) p.AdvanceFrame(0.1f);  // 0.1 -> 0.4
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(ClipEventsTest, ClipsAreAuthoredAsAnimFilesWithTheirEventsInTimeOrder) {

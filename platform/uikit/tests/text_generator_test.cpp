@@ -12,6 +12,7 @@
 #include "platform/core/reflect/registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/font.hpp"
 #include "platform/uikit/register_types.hpp"
@@ -321,6 +322,24 @@ TEST_F(TextGeneratorTest, WithoutAFontOrAPositiveSizeNothingIsGeneratedAndTheWid
   s = Settings(1000, 1000);
   s.font = bare.get();
   EXPECT_FLOAT_EQ(generator.GetPreferredWidth("ab", s), 10);
+}
+
+TEST_F(TextGeneratorTest, AWarmGeneratorLaysOutNewTextsWithoutAllocating) {
+  TextGenerationSettings s = Settings(40, 100);
+  s.resizeTextForBestFit = true;
+  const std::string texts[] = {"<b>aaa</b> bbb ccc\naaa", "ab <size=20>c</size>", "a b c a b c a b c", ""};
+  generator.Populate(texts[0], s);
+  generator.Populate(texts[2], s);
+  AllocationScope scope;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& t : texts) {
+      s.generationExtents.x = 40.f + float(round);
+      generator.Populate(t, s);
+      generator.GetPreferredHeight(t, s);
+      generator.GetPreferredWidth(t, s);
+    }
+  }
+  EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace
