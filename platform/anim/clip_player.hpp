@@ -4,8 +4,20 @@
 // and "localScale.*" of the transform. The player keeps one state per clip
 // (time, speed, weight, enabled, wrap mode) and, while a state plays, moves
 // its time on by the frame's delta x its speed and applies the clip.
+//
+// Events: a clip's events (time, function name, parameters) fire when playback
+// passes their time, once per pass, in the order they are passed: forward, backward,
+// across loop wraps (an event at 0 fires at each wrap) and for several within one
+// frame. An event at the very time playback starts from fires too. Each is delivered
+// to the components of the player's object that have a reflected method of its name,
+// taking the event record, its text parameter, or nothing (in that preference); no
+// receiver at all is an error. Clips are authored as *.anim.json:
+//   { "length": 2, "wrapMode": "Loop",
+//     "curves": [ { "path": "Arm", "property": "localPosition.x", "curve": ... } ],
+//     "events": [ { "time": 0.5, "functionName": "Trigger", "stringParameter": "Onscreen" } ] }
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +43,17 @@ struct CurveBinding {
   Curve curve;
 };
 
+struct AnimationEvent {
+  TV_REFLECTABLE(AnimationEvent);
+
+ public:
+  float time = 0;
+  std::string functionName;
+  std::string stringParameter;
+  float floatParameter = 0;
+  int intParameter = 0;
+};
+
 class AnimationClip : public DataObject {
   TV_REFLECTABLE(AnimationClip);
 
@@ -40,7 +63,10 @@ class AnimationClip : public DataObject {
   float length = 1;
   ClipWrapMode wrapMode = ClipWrapMode::Default;
   std::vector<CurveBinding> curves;
+  // In time order (AddEvent keeps it; authored lists are sorted when loaded).
+  std::vector<AnimationEvent> events;
 
+  void AddEvent(AnimationEvent event);
   void SetCurve(std::string path, std::string property, Curve curve);
   // Applies every curve at `time` to the objects below `root`; a binding whose
   // object or property does not exist is skipped.
@@ -53,10 +79,11 @@ class AnimationState {
   const AssetRef<AnimationClip>& clip() const { return clip_; }
   float length() const { return clip_ ? clip_->length : 0.f; }
   float time() const { return time_; }
-  void set_time(float seconds) { time_ = seconds; }
+  // A jump: an event at the new time fires on the next advance.
+  void set_time(float seconds) { time_ = seconds, fresh_ = true; }
   // Time over length (0 for a clip of no length).
   float normalizedTime() const;
-  void set_normalizedTime(float value) { time_ = value * length(); }
+  void set_normalizedTime(float value) { set_time(value * length()); }
   float speed() const { return speed_; }
   void set_speed(float value) { speed_ = value; }
   float weight() const { return weight_; }
@@ -74,6 +101,7 @@ class AnimationState {
   float speed_ = 1;
   float weight_ = 0;
   bool enabled_ = false;
+  bool fresh_ = true;  // the next advance starts here: an event at this time counts
   ClipWrapMode wrapMode_ = ClipWrapMode::Default;
 };
 
@@ -119,9 +147,20 @@ class ClipPlayer : public Behaviour {
 
  private:
   std::string DefaultName() const;
+  // Fires the events passed from `from` to `to` (unwrapped times); false when a
+  // receiver changed the player so that the frame's pass must stop.
+  bool FireEvents(AnimationState& state, float from, float to, bool includeStart);
+  // False when a receiver destroyed the player.
+  bool Deliver(const AnimationClip& clip, const AnimationEvent& event);
 
   AssetRef<AnimationClip> clip_;
+  std::uint64_t statesVersion_ = 0;  // bumped when states come or go
   std::vector<std::unique_ptr<AnimationState>> states_;
 };
+
+namespace anim {
+// The "anim" resource kind (*.anim.json), for every resource store.
+void RegisterClipKind();
+}  // namespace anim
 
 }  // namespace tv::platform

@@ -16,7 +16,9 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<AnimatorController>();
   r.Add<Animator>();
   r.Add<CurveBinding>();
+  r.Add<AnimationEvent>();
   r.Add<AnimationClip>();
+  RegisterClipKind();
   r.Add<ClipPlayer>();
   r.Add<PlayableAsset>();
   r.Add<TimelineClip>();

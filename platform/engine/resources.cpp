@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/errors.hpp"
+#include "platform/core/main_thread.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/engine/asset_loader.hpp"
 #include "platform/engine/data_object.hpp"
@@ -221,6 +222,29 @@ void Resources::RegisterKind(AssetKind kind) {
   indexed_ = false;
 }
 
+namespace {
+std::vector<AssetKind>& CommonKinds() {
+  static std::vector<AssetKind> kinds;
+  return kinds;
+}
+}  // namespace
+
+void Resources::RegisterCommonKind(AssetKind kind) {
+  MainThread::Assert("RegisterCommonKind");
+  for (auto& s : kind.suffixes) s = Lower(s);
+  for (const AssetKind& k : CommonKinds()) {
+    if (k.name == kind.name) return;
+  }
+  CommonKinds().push_back(std::move(kind));
+}
+
+void Resources::AdoptCommonKinds() {
+  const auto& common = CommonKinds();
+  for (; commonKindsAdopted_ < common.size(); ++commonKindsAdopted_) {
+    if (!FindKind(common[commonKindsAdopted_].name)) RegisterKind(common[commonKindsAdopted_]);
+  }
+}
+
 const AssetKind* Resources::FindKind(std::string_view name) const {
   for (const auto& k : kinds_) {
     if (k->name == name) return k.get();
@@ -229,6 +253,7 @@ const AssetKind* Resources::FindKind(std::string_view name) const {
 }
 
 bool Resources::IndexStale() const {
+  if (commonKindsAdopted_ != CommonKinds().size()) return true;
   if (!indexed_ || indexedVersions_.size() != sources_.size()) return true;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     if (sources_[i]->Version() != indexedVersions_[i]) return true;
@@ -241,6 +266,7 @@ void Resources::EnsureIndex() {
 }
 
 void Resources::BuildIndex() {
+  AdoptCommonKinds();
   std::map<std::string, std::vector<ResourceFile>> index;
   std::vector<std::uint64_t> versions;
   for (const auto& source : sources_) {

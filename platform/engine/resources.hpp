@@ -114,6 +114,9 @@ class Resources final : public EngineService {
   const std::vector<std::shared_ptr<ResourceSource>>& Sources() const { return sources_; }
   void RegisterKind(AssetKind kind);
   const AssetKind* FindKind(std::string_view name) const;
+  // A kind of a later library (fonts, clips), for every store of the process: those
+  // made afterwards and existing ones at their next index. Again under a known name: nothing.
+  static void RegisterCommonKind(AssetKind kind);
 
   // Builds the path index now (Boot does; otherwise the first lookup does). Two files
   // of one source whose paths differ only in case (or two files of one kind on one
@@ -186,6 +189,7 @@ class Resources final : public EngineService {
     }
   };
   void RegisterStandardKinds();
+  void AdoptCommonKinds();
   void EnsureIndex();
   bool IndexStale() const;
   AssetRef<Object> Fit(const LoadedAsset& asset, const TypeInfo* wanted) const;
@@ -198,6 +202,7 @@ class Resources final : public EngineService {
   std::map<std::string, std::vector<ResourceFile>> index_;  // lower-case path -> one per kind
   std::vector<std::uint64_t> indexedVersions_;
   bool indexed_ = false;
+  std::size_t commonKindsAdopted_ = 0;
   std::map<CacheKey, LoadedAsset> cache_;
   std::set<CacheKey> loading_;
   std::vector<std::weak_ptr<Object>> everLoaded_;  // references are released at shutdown

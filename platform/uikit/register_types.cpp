@@ -14,6 +14,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Image>();
   r.Add<Text>();
   r.Add<Font>();
+  RegisterFontKind();
   r.Add<RichTextFont>();
 }
 
