@@ -14,7 +14,7 @@ TV_TYPE(UiDataStorageNodeSelector, UiDataStorageNode, "Tarvolin.UI", TV_ABSTRACT
   TV_FIELD(referenceList)
 TV_TYPE_END
 
-TV_TYPE(UiDataStorageNodeSelector::StateAttribute, platform::Attribute, "Tarvolin.UI",
+TV_TYPE(UiDataStorageNodeSelector::StateAttribute, void, "Tarvolin.UI",
         TV_NESTED_IN(UiDataStorageNodeSelector))
 TV_TYPE_END
 

@@ -12,6 +12,7 @@ TV_TYPE_END
 
 void UiNodesTestInitialiser::OnInitialise() {
   framework::SceneInitialiser::OnInitialise();
+  saveGameManager_ = AcquireManager<framework::StartupSaveGameManager>();
   AcquireManager<UiManager>();
 }
 
