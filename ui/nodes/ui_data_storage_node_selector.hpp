@@ -242,10 +242,10 @@ class UiDataStorageNodeSelectorAnimationEnumeration : public UiDataStorageNodeSe
     ActionLists& lists = Lists();
     lists.iterate.clear();
     lists.iterate.insert(lists.iterate.end(), lists.complete.begin(), lists.complete.end());
-    const T state = this->GetState(stateString);
-    TriggerAudio(Phase::Complete, state);
+    const T completed = this->GetState(stateString);
+    TriggerAudio(Phase::Complete, completed);
     for (const CompleteAction& action : lists.iterate) {
-      if (action(state) != UiDataStorageNode::ActionState::Stop) continue;
+      if (action(completed) != UiDataStorageNode::ActionState::Stop) continue;
       for (auto it = lists.complete.begin(); it != lists.complete.end(); ++it) {
         if (*it == action) {
           lists.complete.erase(it);
@@ -267,10 +267,10 @@ class UiDataStorageNodeSelectorAnimationEnumeration : public UiDataStorageNodeSe
  protected:
   UiDataStorageNodeSelectorAnimationEnumeration() : lists_(std::make_unique<ActionLists>()) {}
 
-  void TriggerAudio(Phase phase, T state) {
+  void TriggerAudio(Phase phase, T reached) {
     const std::vector<BaseAudio> triggers = BaseAudioTriggers();
     for (const BaseAudio& record : triggers) {
-      if (record.phase != phase || record.state != state) continue;
+      if (record.phase != phase || record.state != reached) continue;
       selector_detail::PlayAudio(*this, record.clip);
     }
   }

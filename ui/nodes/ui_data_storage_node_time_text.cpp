@@ -45,7 +45,10 @@ UiDataStorageNodeTimer::~UiDataStorageNodeTimer() = default;
 
 void UiDataStorageNodeTimer::TimerMode(Mode value) {
   if (value == mode) return;
-  if (mode == Mode::Epoch) UnregisterForUpdate(framework::UpdateType::PerFrame);
+  // A destroyed node's registration has already ended with its wrapper.
+  if (mode == Mode::Epoch && IsRegisteredForUpdate(framework::UpdateType::PerFrame)) {
+    UnregisterForUpdate(framework::UpdateType::PerFrame);
+  }
   mode = value;
   if (value == Mode::Epoch) RegisterForUpdate(framework::UpdateType::PerFrame);
 }
@@ -145,24 +148,24 @@ std::string UiDataStorageNodeTimer::TimerText() const {
       break;
   }
 
-  std::string text;
+  std::string out;
   if (showDays) {
-    AppendNumber(text, days);
-    text += "d ";
+    AppendNumber(out, days);
+    out += "d ";
   }
   if (showHours) {
-    AppendNumber(text, hours);
-    text += "h ";
+    AppendNumber(out, hours);
+    out += "h ";
   }
   if (showMinutes) {
-    AppendNumber(text, minutes);
-    text += "m ";
+    AppendNumber(out, minutes);
+    out += "m ";
   }
   if (showSeconds) {
-    AppendNumber(text, seconds);
-    text += 's';
+    AppendNumber(out, seconds);
+    out += 's';
   }
-  return text;
+  return out;
 }
 
 std::string UiDataStorageNodeTimer::FormatText(const std::string& originalText) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/elements/ui_populator.hpp"
@@ -215,6 +216,23 @@ TEST_F(UiPopulatorTest, AClosedPanelsNodeStaysSafeForItsPopulator) {
   Step(2);  // still refreshing from memory it holds
   EXPECT_EQ(p.shown, 12.0f);
   EXPECT_EQ(p.Node(), nullptr);
+}
+
+TEST_F(UiPopulatorTest, WarmPollingFramesAllocateNothing) {
+  std::vector<platform::AssetRef<UiDataStorageNodeRawText>> nodes;
+  std::vector<SizePopulator*> populators;
+  for (int i = 0; i < 50; ++i) {
+    nodes.push_back(MakeNode());
+    nodes.back()->fontSize.SetValue(float(i));
+    if (i % 2 == 0) nodes.back()->StartAnimator();
+    populators.push_back(&Add(nodes.back()));
+  }
+  Step(3);
+  for (SizePopulator* p : populators) p->trace.reserve(p->trace.size() + 64);
+  const platform::testing::AllocationScope allocations;
+  Step(3);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_EQ(populators[7]->shown, 7.0f);
 }
 
 // ---- element values -------------------------------------------------------------------

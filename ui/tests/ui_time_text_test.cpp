@@ -117,6 +117,8 @@ TEST_F(UiTimeTextTest, ADestroyedTimerCallsNoStaleListener) {
   platform::DestroyNow(timer.get());
   RunFor(2.0);
   EXPECT_EQ(ends, 0);
+  timer.shared()->Duration(5);  // leaving epoch mode afterwards is harmless
+  EXPECT_EQ(timer.shared()->TimerText(), "5s");
 }
 
 TEST_F(UiTimeTextTest, TimerFormattingAndModes) {
