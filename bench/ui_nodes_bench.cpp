@@ -81,7 +81,7 @@ void BM_PollingPopulatorsFrame(benchmark::State& state) {
     populator->node = node;
     nodes.push_back(node);
   }
-  setup.Frames(10);  // started and warm
+  setup.Frames(120);  // started and warm
   const AllocationScope allocations;
   for (auto _ : state) setup.engine.Step(1.0 / 60);
   const double frames = static_cast<double>(state.iterations());
