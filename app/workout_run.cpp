@@ -50,6 +50,9 @@
 #include "platform/engine/scenes.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/sdk/social_login_sdk.hpp"
+#include "ui/data/ui_data_storage_asset.hpp"
+#include "ui/nodes/ui_data_storage_node_selector.hpp"
+#include "ui/nodes/ui_data_storage_node_text.hpp"
 
 namespace {
 
@@ -301,6 +304,34 @@ class AssetStageWatch final : public tv::framework::INotificationListener {
 
 }  // namespace
 
+// The demo UI tree's title as its text node formats it, and its toggle's state.
+struct DemoTitle {
+  std::string text;
+  std::string toggle;
+  std::string failure;  // empty when read
+};
+
+DemoTitle ReadDemoTitle(Engine& engine) {
+  DemoTitle title;
+  try {
+    auto loaded = engine.GetResources().LoadOrThrow("ui/data/uiscene_demo", &TypeOf<tv::ui::UiDataStorageAsset>());
+    auto* tree = dynamic_cast<tv::ui::UiDataStorageAsset*>(loaded.get());
+    if (tree == nullptr) throw tv::InvalidCastException("not a UI data tree");
+    for (tv::ui::UiDataStorageNode* node : tree->UiDataStorage()) {
+      if (auto* text = dynamic_cast<tv::ui::UiDataStorageNodeRawText*>(node); text && node->identifier == "Title") {
+        title.text = text->Format(text->AssignedText());
+      }
+      if (auto* toggle = dynamic_cast<tv::ui::UiDataStorageNodeSelectorToggle*>(node)) {
+        title.toggle = toggle->CurrentStateString();
+      }
+    }
+    if (title.text.empty()) title.failure = "no Title text node";
+  } catch (const std::exception& e) {
+    title.failure = e.what();
+  }
+  return title;
+}
+
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (!std::filesystem::is_directory(options.resources)) {
@@ -331,6 +362,7 @@ int main(int argc, char** argv) {
   // The start-up scene's main camera, fitted to a fixed horizontal field of view.
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
+  DemoTitle demoTitle{"", "", "not read"};
   tv::app::SocialSummary social;
   {
     EngineConfig config;
@@ -443,6 +475,7 @@ int main(int argc, char** argv) {
         socialLine = SocialLine(social);
       }
     }
+    demoTitle = ReadDemoTitle(engine);
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -485,6 +518,10 @@ int main(int argc, char** argv) {
     else
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
+    if (demoTitle.failure.empty())
+      std::printf("title: \"%s\" toggle=%s\n", demoTitle.text.c_str(), demoTitle.toggle.c_str());
+    else
+      std::printf("title: unavailable (%s)\n", demoTitle.failure.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -513,6 +550,7 @@ int main(int argc, char** argv) {
     j["swipes"] = touchCounts[2];
     if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
     if (cameraFov) j["mainCameraVerticalFov"] = *cameraFov;
+    if (demoTitle.failure.empty()) j["demoTitle"] = {{"text", demoTitle.text}, {"toggle", demoTitle.toggle}};
     j["social"] = {{"signedIn", social.signedIn},
                    {"details", social.detailsArrived},
                    {"friendsLoaded", social.friendsLoaded},

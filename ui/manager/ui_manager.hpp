@@ -6,10 +6,11 @@
 #include "framework/localisation/localisation_string.hpp"
 #include "framework/managers/manager.hpp"
 #include "platform/core/event.hpp"
+#include "ui/manager/ui_formatting.hpp"
 
 namespace tv::ui {
 
-class UiManager : public framework::Manager {
+class UiManager : public framework::Manager, public UiManagerFormatting {
   TV_REFLECTABLE(UiManager);
 
  public:

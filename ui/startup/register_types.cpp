@@ -2,9 +2,15 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/elements/register_element_types.hpp"
+#include "ui/nodes/register_node_types.hpp"
 
 namespace tv::ui {
 
-void RegisterTypes(platform::TypeRegistry& r) { RegisterDataTypes(r); }
+void RegisterTypes(platform::TypeRegistry& r) {
+  RegisterDataTypes(r);
+  RegisterNodeTypes(r);
+  RegisterElementTypes(r);
+}
 
 }  // namespace tv::ui

@@ -1,0 +1,35 @@
+#include "ui/tests/ui_nodes_fixture.hpp"
+
+#include "framework/startup/manager_root.hpp"
+#include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/engine/scenes.hpp"
+
+namespace tv::ui::testing {
+
+TV_TYPE(UiNodesTestInitialiser, framework::SceneInitialiser, "Tarvolin.Tests")
+TV_TYPE_END
+
+void UiNodesTestInitialiser::OnInitialise() {
+  framework::SceneInitialiser::OnInitialise();
+  saveGameManager_ = AcquireManager<framework::StartupSaveGameManager>();
+  AcquireManager<UiManager>();
+}
+
+UiNodesFixture::UiNodesFixture() {
+  platform::TypeRegistry::Instance().Add<UiNodesTestInitialiser>();
+  Files().Add("project/project.json", R"({"scenes": ["Start"]})");
+  Files().Add("scenes/Start.scene.json", R"({ "kind": "scene", "name": "Start", "objects": [
+      { "id": 1, "name": "Start Root", "transform": {} } ] })");
+}
+
+void UiNodesFixture::Start() {
+  Boot("Start");
+  platform::SceneObject* object = platform::SceneObject::CreateIn(engine().GetScenes().ActiveScene(), "Initialiser");
+  object->AddComponent<UiNodesTestInitialiser>();
+  Step();
+}
+
+UiManager& UiNodesFixture::Ui() const { return framework::ManagerRoot::Find()->GetManager<UiManager>(); }
+
+}  // namespace tv::ui::testing
