@@ -386,6 +386,45 @@ TEST_F(UiDataTest, InitialiseFollowsMapOrderAndFilingClones) {
   EXPECT_EQ(asset->NamePrefixList().size(), 3u);
 }
 
+TEST_F(UiDataTest, ReferenceMapRemapsMappedNodesOnly) {
+  auto asset = UiDataStorageAsset::Create();
+  auto original = Node<UiDataStorageNodeIntegerValue>(*asset, "n");
+  auto clone = Node<UiDataStorageNodeIntegerValue>(*asset, "n");
+  auto unmapped = Node<UiDataStorageNodeIntegerValue>(*asset, "u");
+  auto doomed = Node<UiDataStorageNodeIntegerValue>(*asset, "d");
+  auto doomedClone = Node<UiDataStorageNodeIntegerValue>(*asset, "d");
+  UiDataStorageNode::ReferenceMap map;
+  map.AddMapping(*original, *clone);
+  map.AddMapping(*doomed, *doomedClone);
+  EXPECT_THROW(map.AddMapping(*original, *unmapped), DuplicateKeyException);  // an argument error
+  EXPECT_EQ(map.Count(), 2u);
+
+  EXPECT_EQ(map.Remap<UiDataStorageNode>(nullptr), nullptr);
+  EXPECT_EQ(map.Remap<UiDataStorageNode>(original.get()), clone.get());
+  EXPECT_EQ(map.Remap<UiDataStorageNode>(unmapped.get()), unmapped.get());
+  platform::Ref<UiDataStorageNode> ref(original.get());
+  EXPECT_TRUE(map.TryRemap(ref));
+  EXPECT_EQ(ref.get(), clone.get());
+  EXPECT_FALSE(map.TryRemap(ref));  // a clone is never a key: re-pointing is idempotent
+  platform::Ref<UiDataStorageNode> none;
+  EXPECT_FALSE(map.TryRemap(none));
+  EXPECT_FALSE(none.IsAssigned());
+
+  // The clone must be of the kind asked for.
+  auto floatNode = Node<UiDataStorageNodeFloatValue>(*asset, "f");
+  map.AddMapping(*floatNode, *unmapped);
+  EXPECT_THROW(map.Remap<UiDataStorageNodeFloatValue>(floatNode.get()), InvalidCastException);
+  platform::Ref<UiDataStorageNodeFloatValue> typed(floatNode.get());
+  EXPECT_THROW(map.TryRemap(typed), InvalidCastException);
+  EXPECT_EQ(typed.get(), floatNode.get());
+
+  // A destroyed node counts as absent: it is returned as it is.
+  platform::Ref<UiDataStorageNode> gone(doomed.get());
+  platform::DestroyNow(doomed.get());
+  EXPECT_EQ(map.Remap(gone).raw(), gone.raw());
+  EXPECT_FALSE(map.TryRemap(gone));
+}
+
 TEST_F(UiDataTest, NestedCellCloneRepointsInsideTheElementOnly) {
   auto asset = UiDataStorageAsset::Create();
   auto anim = Node<UiDataStorageNodeAnimate>(*asset, "anim");
@@ -639,6 +678,35 @@ TEST_F(UiDataTest, EqualityRulesPerValueType) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.secondSetChanges(), c.expected);
   }
+}
+
+TEST_F(UiDataTest, SetEmptyStoresEachKindsEmptyForm) {
+  UiDataStorageNode::StringValue text;
+  text.SetEmpty();
+  EXPECT_EQ(text.Value(), std::optional<std::string>(""));
+  UiDataStorageNode::CacheUrlValue url;
+  url.SetEmpty();
+  ASSERT_TRUE(url.Value());
+  EXPECT_TRUE(url.Value()->Empty());
+  const framework::CacheUrl* first = url.Value().get();
+  url.AcquireChanged();
+  url.SetEmpty();  // a new empty address: another object, so a change
+  EXPECT_NE(url.Value().get(), first);
+  EXPECT_TRUE(url.AcquireChanged());
+  UiDataStorageNode::StringIntPairValue count;
+  count.SetValue(UiDataStorageNode::StringIntPair("level", 3));
+  count.SetEmpty();
+  EXPECT_FALSE(count.Value().Key.has_value());
+  EXPECT_EQ(count.Value().Value, 0);
+  UiDataStorageNode::StringBoolPairValue flag;
+  flag.SetValue(UiDataStorageNode::StringBoolPair("on", true));
+  flag.SetEmpty();
+  EXPECT_FALSE(flag.Value().Key.has_value());
+  EXPECT_FALSE(flag.Value().Value);
+  UiDataStorageNode::StringFloatPairValue speed;
+  speed.SetEmpty();
+  EXPECT_TRUE(speed.currentValueSet);
+  EXPECT_EQ(speed.Value().Value, 0.0f);
 }
 
 TEST_F(UiDataTest, AcquireChangedFollowsChangesAndCopiesStartChanged) {
