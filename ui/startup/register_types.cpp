@@ -2,9 +2,15 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/nodes/register_image_node_types.hpp"
+#include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
 
-void RegisterTypes(platform::TypeRegistry& r) { RegisterDataTypes(r); }
+void RegisterTypes(platform::TypeRegistry& r) {
+  RegisterDataTypes(r);
+  RegisterWidgetTypes(r);
+  RegisterImageNodeTypes(r);
+}
 
 }  // namespace tv::ui
