@@ -167,10 +167,9 @@ void UiDataStorageNodeImageUrl::Finish(Download& download) {
       file->Dispose();
     }
   }
-  if (download_.get() == &download) {
-    download_.reset();
-    routine_ = platform::RoutineHandle();
-  }
+  if (download_.get() != &download) return;  // replaced meanwhile: the node is no longer its
+  download_.reset();
+  routine_ = platform::RoutineHandle();
   lastError = error;
   if (image) {
     texture.SetValue(image);
