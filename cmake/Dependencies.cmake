@@ -9,6 +9,7 @@ find_package(PNG REQUIRED)
 # tools/fontgen only: font metrics from the DejaVu fonts (fonts-dejavu-core).
 find_package(Freetype QUIET)
 set(TV_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder of the DejaVu TrueType fonts")
+find_package(JPEG REQUIRED)
 if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # The loopback test server: cpp-httplib (a shared library built with TLS) over OpenSSL.

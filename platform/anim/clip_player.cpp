@@ -418,7 +418,7 @@ void LoadClip(Resources& store, const ResourceFile& file, LoadedAsset& out,
 }  // namespace
 
 void RegisterClipKind() {
-  Resources::RegisterCommonKind({"anim", {".anim.json"}, &TypeOf<AnimationClip>, true, nullptr, &LoadClip});
+  Resources::RegisterLibraryKind({"anim", {".anim.json"}, &TypeOf<AnimationClip>, true, nullptr, &LoadClip});
 }
 
 }  // namespace anim

@@ -137,7 +137,7 @@ void LoadFont(Resources& store, const ResourceFile& file, LoadedAsset& out,
 }  // namespace
 
 void RegisterFontKind() {
-  Resources::RegisterCommonKind({"font", {".font.json"}, &TypeOf<Font>, true, nullptr, &LoadFont});
+  Resources::RegisterLibraryKind({"font", {".font.json"}, &TypeOf<Font>, true, nullptr, &LoadFont});
 }
 
 }  // namespace uikit

@@ -4,11 +4,15 @@
 #include "ui/data/register_data_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/nodes/register_image_node_types.hpp"
+#include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
 
 void RegisterTypes(platform::TypeRegistry& r) {
   RegisterDataTypes(r);
+  RegisterWidgetTypes(r);
+  RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterElementTypes(r);
 }
