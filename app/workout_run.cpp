@@ -33,6 +33,7 @@
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/ui/app_ui_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -331,6 +332,9 @@ int main(int argc, char** argv) {
   // The start-up scene's main camera, fitted to a fixed horizontal field of view.
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
+  std::string uiLine = "ui: not started";
+  std::vector<std::string> uiPanels;
+  bool uiOccluded = false;
   tv::app::SocialSummary social;
   {
     EngineConfig config;
@@ -442,6 +446,13 @@ int main(int argc, char** argv) {
         social = signIn->Summary();
         socialLine = SocialLine(social);
       }
+      tv::app::AppUiManager* uiManager = nullptr;
+      if (root->TryGetManager(uiManager)) {
+        uiPanels = uiManager->OpenPanelNames();
+        uiOccluded = uiManager->IsScreenOccluded();
+        uiLine = "ui: panels=" + (uiPanels.empty() ? std::string("none") : Join(uiPanels)) +
+                 " screen-occluded=" + (uiOccluded ? "yes" : "no");
+      }
     }
     engine.Quit();
     failedSaves = prefs.failed_saves();
@@ -485,6 +496,7 @@ int main(int argc, char** argv) {
     else
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
+    std::printf("%s\n", uiLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -520,6 +532,7 @@ int main(int argc, char** argv) {
                    {"doNotSell", social.doNotSell},
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
+    j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -66,7 +66,7 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
-                          "ScreenCaptureManager", "KeyboardManager", "SocialManager", "LocalNotificationManager",
+                          "ScreenCaptureManager", "KeyboardManager", "AppUiManager", "SocialManager", "LocalNotificationManager",
                           "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();

@@ -2,6 +2,11 @@
 // its content comes with the code that draws it.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
 #include "platform/engine/data_object.hpp"
 
 namespace tv::platform {
@@ -11,6 +16,14 @@ class Material : public DataObject {
 
  public:
   Material() = default;
+
+  // Float properties by name; an unknown name reads as 0.
+  float GetFloat(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  bool HasFloat(std::string_view name) const;
+
+ private:
+  std::map<std::string, float, std::less<>> floats_;
 };
 
 }  // namespace tv::platform
