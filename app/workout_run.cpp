@@ -33,6 +33,7 @@
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/ui/app_ui_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -363,6 +364,9 @@ int main(int argc, char** argv) {
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
   DemoTitle demoTitle{"", "", "not read"};
+  std::string uiLine = "ui: not started";
+  std::vector<std::string> uiPanels;
+  bool uiOccluded = false;
   tv::app::SocialSummary social;
   {
     EngineConfig config;
@@ -474,6 +478,13 @@ int main(int argc, char** argv) {
         social = signIn->Summary();
         socialLine = SocialLine(social);
       }
+      tv::app::AppUiManager* uiManager = nullptr;
+      if (root->TryGetManager(uiManager)) {
+        uiPanels = uiManager->OpenPanelNames();
+        uiOccluded = uiManager->IsScreenOccluded();
+        uiLine = "ui: panels=" + (uiPanels.empty() ? std::string("none") : Join(uiPanels)) +
+                 " screen-occluded=" + (uiOccluded ? "yes" : "no");
+      }
     }
     demoTitle = ReadDemoTitle(engine);
     engine.Quit();
@@ -522,6 +533,7 @@ int main(int argc, char** argv) {
       std::printf("title: \"%s\" toggle=%s\n", demoTitle.text.c_str(), demoTitle.toggle.c_str());
     else
       std::printf("title: unavailable (%s)\n", demoTitle.failure.c_str());
+    std::printf("%s\n", uiLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -558,6 +570,7 @@ int main(int argc, char** argv) {
                    {"doNotSell", social.doNotSell},
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
+    j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

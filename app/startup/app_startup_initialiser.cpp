@@ -1,6 +1,7 @@
 #include "app/startup/app_startup_initialiser.hpp"
 
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/ui/app_ui_manager.hpp"
 #include "online/social/local_notification_manager.hpp"
 #include "online/social/social_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -12,6 +13,7 @@ TV_TYPE_END
 
 void AppStartupInitialiser::OnInitialise() {
   MediaStartupInitialiser::OnInitialise();
+  AcquireManager<AppUiManager>();
   set_initialisationMarker("Online services");
   AcquireManager<online::SocialManager>();
   AcquireManager<online::LocalNotificationManager>();

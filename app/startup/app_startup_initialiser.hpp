@@ -1,5 +1,6 @@
 // The start-up scene's initialiser of the whole program: every layer's managers,
-// lowest layer first, then the services the main job itself brings.
+// lowest layer first (the UI manager right after the media layer's), then the
+// services the main job itself brings.
 #pragma once
 
 #include "media/startup/media_startup_initialiser.hpp"

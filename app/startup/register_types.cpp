@@ -2,6 +2,7 @@
 
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
+#include "app/ui/app_ui_manager.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
@@ -20,6 +21,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
 
 void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<AppStartupInitialiser>();
+  r.Add<AppUiManager>();
   r.Add<SocialSignInManager>();
 }
 

@@ -326,11 +326,11 @@ SceneObject* SceneBuilder::CreateObject(const Json& entry, SceneObject* parent, 
                                                       : std::string("GameObject");
     where = parentPath.empty() ? name : parentPath + "/" + name;
     CheckKeys(entry, {"id", "name", "tag", "layer", "active", "transform", "rect", "components", "children"}, where);
-    if (entry.contains("rect")) Fail(where, "\"rect\" (rect transforms) is not supported yet.");
     o = NewObject(name, parent);
   }
   RegisterId(entry, *o, where);
   ApplyObjectKeys(entry, *o, where);
+  if (auto r = entry.find("rect"); r != entry.end()) ApplyRect(*r, *o, where);
   if (auto c = entry.find("components"); c != entry.end()) AddComponents(*c, *o, where);
   if (auto t = entry.find("transform"); t != entry.end()) ApplyTransform(*t, *o, where);
   if (auto ov = entry.find("overrides"); ov != entry.end()) instances_.push_back({o, &*ov, where});
@@ -384,6 +384,23 @@ void SceneBuilder::ApplyTransform(const Json& value, SceneObject& object, const 
   apply("rotation", Quaternion(), [&](Quaternion q) { t.set_localRotation(q); });
   apply("scale", Vector3(), [&](Vector3 v) { t.set_localScale(v); });
   RegisterId(value, t, at);
+}
+
+void SceneBuilder::ApplyRect(const Json& value, SceneObject& object, const std::string& where) {
+  const std::string at = where + ": rect";
+  if (!value.is_object()) Fail(at, "expected an object, found " + KindName(value) + ".");
+  CheckKeys(value, {"id", "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"}, at);
+  // The UI toolkit sits above this library: its rectangle transform is found by name.
+  const TypeInfo* type = TypeRegistry::Instance().FindByFullName("Engine.RectTransform");
+  if (!type) Fail(at, "rect transforms need the UI toolkit's types registered.");
+  Component* rect = object.AddComponent(*type);
+  RegisterId(value, *rect, at);
+  // Anchors, pivot and size first: the anchored position is measured from them.
+  for (const char* key : {"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition"}) {
+    if (auto it = value.find(key); it != value.end()) SetField(*type, dynamic_cast<void*>(rect), key, *it, where);
+  }
+  static const Json noFields = Json::object();
+  components_.push_back({rect, type, &noFields, where});
 }
 
 void SceneBuilder::AddComponents(const Json& list, SceneObject& object, const std::string& where) {

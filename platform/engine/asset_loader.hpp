@@ -104,6 +104,7 @@ class SceneBuilder {
   SceneObject* NewInstance(const SceneObject& original, SceneObject* parent);
   void ApplyObjectKeys(const Json& entry, SceneObject& object, const std::string& where);
   void ApplyTransform(const Json& value, SceneObject& object, const std::string& where);
+  void ApplyRect(const Json& value, SceneObject& object, const std::string& where);
   void AddComponents(const Json& list, SceneObject& object, const std::string& where);
   void AddChildren(const Json& list, SceneObject& object, const std::string& where, int depth);
   void SetFields(const TypeInfo& type, void* self, const Json& fields, const std::string& where);

@@ -1,18 +1,27 @@
 #include "platform/uikit/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/uikit/button.hpp"
+#include "platform/uikit/canvas.hpp"
+#include "platform/uikit/event_system.hpp"
 #include "platform/uikit/font.hpp"
-#include "platform/uikit/rich_text_font.hpp"
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/rich_text_font.hpp"
 
 namespace tv::platform::uikit {
 
 void RegisterTypes(TypeRegistry& r) {
   r.Add<RectTransform>();
+  r.Add<Canvas>();
+  r.Add<CanvasGroup>();
   r.Add<Graphic>();
   r.Add<Image>();
   r.Add<Text>();
+  r.Add<EventSystem>();
+  r.Add<StandardRaycaster>();
+  r.Add<StandardInputModule>();
+  r.Add<Button>();
   r.Add<Font>();
   RegisterFontKind();
   r.Add<RichTextFont>();
