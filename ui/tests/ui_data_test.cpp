@@ -19,6 +19,7 @@
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "ui/tests/ui_manager_fixture.hpp"
 #include "ui/data/typed_values.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
@@ -799,7 +800,8 @@ TEST_F(UiDataTest, ValueNodesOverrideSilentlyAndSourcesGiveTheirText) {
   // The localisation node gives its string the manager's converter.
   engine();
   TestConverter converter;
-  auto* manager = platform::SceneObject::Create("ui")->AddComponent<UiManager>();
+  platform::TypeRegistry::Instance().Add<TestUiManager>();
+  auto* manager = platform::SceneObject::Create("ui")->AddComponent<TestUiManager>();
   manager->SetLocalisationConverter(&converter);
   auto title = Node<UiDataStorageNodeLocalisationValue>(*asset, "title");
   title->value = std::make_shared<framework::LocalisationString>("loc_title");

@@ -4,6 +4,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "ui/tests/ui_manager_fixture.hpp"
 
 namespace tv::ui::testing {
 
@@ -13,10 +14,11 @@ TV_TYPE_END
 void UiNodesTestInitialiser::OnInitialise() {
   framework::SceneInitialiser::OnInitialise();
   saveGameManager_ = AcquireManager<framework::StartupSaveGameManager>();
-  AcquireManager<UiManager>();
+  AcquireManager<TestUiManager>();
 }
 
 UiNodesFixture::UiNodesFixture() {
+  platform::TypeRegistry::Instance().Add<TestUiManager>();
   platform::TypeRegistry::Instance().Add<UiNodesTestInitialiser>();
   Files().Add("project/project.json", R"({"scenes": ["Start"]})");
   Files().Add("scenes/Start.scene.json", R"({ "kind": "scene", "name": "Start", "objects": [
@@ -30,6 +32,6 @@ void UiNodesFixture::Start() {
   Step();
 }
 
-UiManager& UiNodesFixture::Ui() const { return framework::ManagerRoot::Find()->GetManager<UiManager>(); }
+UiManager& UiNodesFixture::Ui() const { return framework::ManagerRoot::Find()->GetManager<TestUiManager>(); }
 
 }  // namespace tv::ui::testing
