@@ -44,10 +44,19 @@ class ToolkitPointerQuery final : public IPointerOverInterface {
 
 }  // namespace
 
-UiToolkitState::UiToolkitState(Engine& engine) {
+UiToolkitState::UiToolkitState(Engine& engine) : engine_(engine) {
+  Screen& screen = engine.Device().Screen();
+  screenWidth_ = screen.Width();
+  screenHeight_ = screen.Height();
+  screenListener_ = screen.AddChangedListener([this](const Screen& changed) {
+    screenWidth_ = changed.Width();
+    screenHeight_ = changed.Height();
+  });
   engine.AddPhaseHook(Phase::Input, [this] { ProcessInput(); });
   engine.AddPhaseHook(Phase::CanvasUpdate, [this] { FitCanvases(); });
 }
+
+UiToolkitState::~UiToolkitState() { engine_.Device().Screen().RemoveChangedListener(screenListener_); }
 
 UiToolkitState& UiToolkitState::Of(Engine& engine) {
   if (auto* state = engine.FindService<UiToolkitState>()) return *state;

@@ -1,9 +1,12 @@
 // What the toolkit keeps per engine: the live event systems, raycasters and
 // screen-space root canvases, and the two frame hooks it adds on first use
 // (input processing in the input phase, canvases following the screen in the
-// canvas phase). Lists keep the order things were enabled in.
+// canvas phase). Lists keep the order things were enabled in. The screen size
+// is kept here, told by the screen when it changes: asking the device every
+// frame would journal every question.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
@@ -21,6 +24,10 @@ class UiToolkitState final : public EngineService {
   static UiToolkitState* Current();
 
   explicit UiToolkitState(Engine& engine);
+  ~UiToolkitState() override;
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
 
   std::vector<EventSystem*> eventSystems;
   std::vector<StandardRaycaster*> raycasters;
@@ -44,6 +51,9 @@ class UiToolkitState final : public EngineService {
   }
 
  private:
+  Engine& engine_;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  std::uint64_t screenListener_ = 0;
   void ProcessInput();
   void FitCanvases();
 };
