@@ -19,6 +19,7 @@
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/render/frame_capture.hpp"
 #include "ui/tests/ui_manager_fixture.hpp"
 #include "ui/data/typed_values.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
@@ -152,6 +153,16 @@ class TestConverter : public framework::ILocalisationConverter {
 };
 
 namespace {
+
+// A one-pixel image: textures are decoded from image files.
+std::string TinyPng() {
+  platform::CapturedImage image;
+  image.width = 1;
+  image.height = 1;
+  image.rgba.assign(4, 255);
+  platform::Bytes png = platform::EncodePng(image);
+  return std::string(png.begin(), png.end());
+}
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -924,7 +935,7 @@ TEST_F(UiDataTest, EveryValueNodeKindReadsItsAuthoredForm) {
   Files().Add("fonts/body.asset.json", R"({"kind": "asset", "type": "Font"})");
   Files().Add("fonts/rich.asset.json", R"({"kind": "asset", "type": "RichTextFont"})");
   Files().Add("sprites/icon.asset.json", R"({"kind": "asset", "type": "Sprite"})");
-  Files().Add("textures/grain.asset.json", R"({"kind": "asset", "type": "Texture"})");
+  Files().Add("textures/grain.png", TinyPng());
   Files().Add("materials/glow.asset.json", R"({"kind": "asset", "type": "Material"})");
   Files().Add("video/intro.asset.json", R"({"kind": "asset", "type": "VideoClip"})");
   struct Kind {
@@ -1042,7 +1053,7 @@ TV_TYPE_END
 TEST_F(UiDataTest, DataValuesReferToResourcesByPath) {
   platform::TypeRegistry::Instance().Add<TestResources>();
   Files().Add("sprites/icon.asset.json", R"({"kind": "asset", "type": "Sprite"})");
-  Files().Add("textures/grain.asset.json", R"({"kind": "asset", "type": "Texture"})");
+  Files().Add("textures/grain.png", TinyPng());
   Files().Add("materials/glow.asset.json", R"({"kind": "asset", "type": "Material"})");
   Files().Add("fonts/body.asset.json", R"({"kind": "asset", "type": "Font"})");
   Files().Add("fonts/rich.asset.json", R"({"kind": "asset", "type": "RichTextFont"})");

@@ -1,5 +1,7 @@
 #include "ui/tests/ui_nodes_fixture.hpp"
 
+#include "framework/cache/cache_manager.hpp"
+#include "framework/files/file_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -14,6 +16,8 @@ TV_TYPE_END
 void UiNodesTestInitialiser::OnInitialise() {
   framework::SceneInitialiser::OnInitialise();
   saveGameManager_ = AcquireManager<framework::StartupSaveGameManager>();
+  AcquireManager<framework::FileManager>();
+  AcquireManager<framework::CacheManager>();
   AcquireManager<TestUiManager>();
 }
 
