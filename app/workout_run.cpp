@@ -29,6 +29,7 @@
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
+#include "app/online/web_service_stand_in.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/errors.hpp"
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  tv::app::WebServiceExercise webService;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -301,6 +303,8 @@ int main(int argc, char** argv) {
       std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
                   kLegacyClockFile);
     }
+    // The web service is a scripted stand-in: runs stay offline and reproducible.
+    tv::app::WebServiceStandIn::Install(engine);
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -321,7 +325,15 @@ int main(int argc, char** argv) {
     const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
       assetStage.Poll(engine);
+      if (!webService.Started()) {
+        tv::online::RestManager* rest = nullptr;
+        tv::online::CommandSessionManager* sessions = nullptr;
+        auto* root = tv::framework::ManagerRoot::Find();
+        if (root != nullptr && root->TryGetManager(rest) && root->TryGetManager(sessions))
+          webService.Start(*rest, *sessions, engine.Times().frameCount);
+      }
       engine.Step(kDt);
+      webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
         std::printf("t=%.0fs frames=%llu scenes=%s objects=%zu prefs=%zu\n", s.simulated,
@@ -365,6 +377,7 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    std::printf("%s\n", webService.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -388,6 +401,7 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    j["rest"] = webService.Line();
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -1,11 +1,12 @@
 #include "online/startup/register_types.hpp"
 
+#include "online/rest/register_rest_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::online {
 
 void RegisterTypes(platform::TypeRegistry& r) {
-  (void)r;
+  RegisterRestTypes(r);
 }
 
 }  // namespace tv::online
