@@ -186,7 +186,7 @@ class CommandSessionManager::IApplicationCommandSession : public ISession {
 
 class CommandSessionManager::StoredSession {
  public:
-  explicit StoredSession(std::shared_ptr<CommandSession> session) : commandSession(std::move(session)) {}
+  explicit StoredSession(std::shared_ptr<CommandSession> made) : commandSession(std::move(made)) {}
   StoredSession(std::shared_ptr<IApplicationCommandSession> applicationSession,
                 std::shared_ptr<ISessionAccessor> accessor)
       : session(std::move(applicationSession)), gameSession(std::move(accessor)) {}

@@ -136,12 +136,14 @@ std::shared_ptr<framework::IHandle> HttpLibraryClient::Request::SendData(const p
                                                                          ResponseFactory makeResponse,
                                                                          RestManager::CancelAction cancelAction) {
   auto self = shared_from_this();
-  if (aborted_) {
+  auto client = client_.lock();
+  // A request whose client has gone is as good as aborted: no traffic.
+  if (aborted_ || client == nullptr) {
     if (cancelAction) cancelAction();
     return self;
   }
   if (handle_) throw InvalidOperationException("The request has already been sent");
-  RestManager* owner = client_->manager();
+  RestManager* owner = client->manager();
   if (owner == nullptr || owner->relay() == nullptr)
     throw InvalidOperationException("The request's client has been released");
   auto relay = owner->relay();
@@ -163,8 +165,8 @@ std::shared_ptr<framework::IHandle> HttpLibraryClient::Request::SendData(const p
     auto transportResponse = std::make_shared<platform::RestResponse>(std::move(response));
     relay->Enqueue(makeResponse(transportResponse, self));
   };
-  handle_ = type != nullptr ? client_->restClient_.ExecuteAsync(request_, *type, std::move(onResponse))
-                            : client_->restClient_.ExecuteAsync(request_, std::move(onResponse));
+  handle_ = type != nullptr ? client->restClient_.ExecuteAsync(request_, *type, std::move(onResponse))
+                            : client->restClient_.ExecuteAsync(request_, std::move(onResponse));
   return self;
 }
 
@@ -183,7 +185,13 @@ bool HttpLibraryClient::Request::Cancel() {
 
 void HttpLibraryClient::Request::Complete() {
   handle_.reset();
-  client_->Remove(this);
+  if (auto client = client_.lock()) client->Remove(this);
+}
+
+HttpLibraryClient& HttpLibraryClient::Request::Client() const {
+  auto client = client_.lock();
+  if (client == nullptr) throw ObjectDisposedException("The request's client has been released");
+  return *client;
 }
 
 }  // namespace tv::online

@@ -88,8 +88,10 @@ class HttpLibraryClient::Request final : public RestManager::IRequest,
                                          public framework::IHandle,
                                          public std::enable_shared_from_this<Request> {
  public:
-  Request(std::shared_ptr<HttpLibraryClient> client, platform::RestRequest request)
-      : request_(std::move(request)), client_(std::move(client)) {}
+  // The client is held weakly: its list holds the request, and neither may
+  // keep the other alive once the client has gone.
+  Request(const std::shared_ptr<HttpLibraryClient>& owner, platform::RestRequest request)
+      : request_(std::move(request)), client_(owner) {}
 
   void SetFormat(RestManager::RequestFormat format) override;
   void SetJsonSerialiser(const std::shared_ptr<RestManager::IJsonSerialiser>& serialiser) override;
@@ -103,7 +105,8 @@ class HttpLibraryClient::Request final : public RestManager::IRequest,
   void AddUrlSegmentParameter(std::string name, std::string value) override {
     request_.AddUrlSegment(std::move(name), std::move(value));
   }
-  std::string Uri() const override { return client_->restClient_.BuildUri(request_); }
+  // ObjectDisposedException once the client is gone.
+  std::string Uri() const override { return Client().restClient_.BuildUri(request_); }
   std::string Content() const override;
   std::map<std::string, std::string> Headers() const override;
   float Timeout() const override { return RestManager::MillisecondsToSeconds(request_.timeout); }
@@ -124,7 +127,7 @@ class HttpLibraryClient::Request final : public RestManager::IRequest,
   void Complete();
 
   const platform::RestRequest& request() const { return request_; }
-  const std::shared_ptr<HttpLibraryClient>& client() const { return client_; }
+  std::shared_ptr<HttpLibraryClient> client() const { return client_.lock(); }
   bool aborted() const { return aborted_; }
   bool InFlight() const { return static_cast<bool>(handle_); }
 
@@ -135,7 +138,9 @@ class HttpLibraryClient::Request final : public RestManager::IRequest,
  private:
   friend class HttpLibraryClient;
   platform::RestRequest request_;
-  std::shared_ptr<HttpLibraryClient> client_;
+  HttpLibraryClient& Client() const;
+
+  std::weak_ptr<HttpLibraryClient> client_;
   std::optional<platform::RestHandle> handle_;
   bool aborted_ = false;
 };

@@ -185,7 +185,7 @@ class RestManager::IResponse<void> : public ITransportResponse {
   virtual std::shared_ptr<IRequest> Request() const = 0;
   virtual ResponseStatus Status() const = 0;
   virtual std::exception_ptr Exception() const = 0;
-  virtual std::shared_ptr<Error> Error() const = 0;
+  virtual std::shared_ptr<RestManager::Error> Error() const = 0;
   virtual platform::ByteView RawBytes() const = 0;
   virtual const std::string& Content() const = 0;
   virtual std::string ContentType() const = 0;

@@ -45,7 +45,11 @@ class GreedySession final : public CommandSession {
  public:
   void OnInitialise(CommandSessionManager& owner) override {
     CommandSession::OnInitialise(owner);
+    static bool nested = false;  // only the outer creation files one more
+    if (nested) return;
+    nested = true;
     owner.AcquireSession<GreedySession>(std::make_shared<RecordingSender>("inner"));
+    nested = false;
   }
 };
 
@@ -59,6 +63,10 @@ class Reply final : public ISessionMessageResponse {};
 class MoveNotification final : public CommandSession::ActionNotification {
   TV_REFLECTABLE(MoveNotification);
 };
+
+using ActionNotification = CommandSession::ActionNotification;
+TV_TYPE(MoveNotification, ActionNotification, "Tarvolin.Tests")
+TV_TYPE_END
 
 class Sink final : public framework::INotificationListener {};
 
