@@ -25,9 +25,9 @@ bool RestManager::MainThreadRelay::Enqueue(std::shared_ptr<framework::IExecutabl
   }
 }
 
-void RestManager::MainThreadRelay::Detach() {
+void RestManager::MainThreadRelay::Retarget(framework::ExecutionManager* executionManager) {
   std::lock_guard lock(mutex_);
-  executionManager_ = nullptr;
+  executionManager_ = executionManager;
 }
 
 RestManager::~RestManager() {
@@ -53,12 +53,18 @@ void RestManager::OnRegister() {
   Manager::OnRegister();
   auto& executionManager = framework::Initialiser::Of(*this).AcquireManager<framework::ExecutionManager>();
   executionManager_ = framework::ManagerRef<framework::ExecutionManager>(executionManager);
-  if (relay_) relay_->Detach();
-  relay_ = std::make_shared<MainThreadRelay>(&executionManager);
+  // Persisted clients keep their requests across cycles: their answers go to
+  // whichever queue the manager has now.
+  if (relay_) {
+    relay_->Retarget(&executionManager);
+  } else {
+    relay_ = std::make_shared<MainThreadRelay>(&executionManager);
+  }
 }
 
 void RestManager::OnShutdown() {
   Manager::OnShutdown();  // clients cancel their requests first
+  // The execution manager may go with this cycle; answers still on their way are dropped.
   if (relay_) relay_->Detach();
 }
 

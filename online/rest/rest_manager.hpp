@@ -72,7 +72,9 @@ class RestManager : public framework::Manager {
     explicit MainThreadRelay(framework::ExecutionManager* executionManager) : executionManager_(executionManager) {}
     // False when the work was dropped. Any thread.
     bool Enqueue(std::shared_ptr<framework::IExecutable> execution);
-    void Detach();
+    // Requests already in flight follow the manager to its new queue.
+    void Retarget(framework::ExecutionManager* executionManager);
+    void Detach() { Retarget(nullptr); }
 
    private:
     std::mutex mutex_;

@@ -134,6 +134,25 @@ TEST_F(RestQueueTest, ReleasingAClientAbortsWhatFliesAndMarksWhatWaits) {
   EXPECT_EQ(http.Hits("*", "*/b"), 0) << "no traffic";
 }
 
+TEST_F(RestQueueTest, APersistedClientsAnswerOutlivesTheNextAcquisitionCycle) {
+  http.Route("GET", "*/slow", ScriptedRoute::Respond(200, "late").Delay(3));
+  auto kept = rest->CreateClient("https://service.test/", RestManager::SubSystem::HttpLibrary, true);
+  auto dropped = Client("https://other.test/");
+  auto unsent = dropped->CreateRequest("x", Method::Get);
+  kept->CreateRequest("slow", Method::Get)->Send(Note("kept"), NoteCancel("kept"));
+  platform::Scene& next = engine().CreateScene("NextScene");
+  engine().SetActiveScene(next);
+  auto* second = platform::SceneObject::CreateIn(next, "Initialiser")->AddComponent<RestInitialiser>();
+  Frame();
+  ASSERT_EQ(second->rest, rest) << "the manager is taken over";
+  unsent->Send(Note("dropped"), NoteCancel("dropped"));
+  ASSERT_EQ(notes.size(), 1u) << "a client not persisted went with the old cycle";
+  EXPECT_EQ(notes[0].rfind("dropped:cancel@", 0), 0u);
+  Step(3);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].rfind("kept@", 0), 0u);
+}
+
 TEST_F(RestQueueTest, NoticesAfterTheExecutionQueueShutDownAreDroppedOnTheWorker) {
   bool ran = false;
   client->CreateRequest("a", Method::Get)->Send([&](const std::shared_ptr<IResponse>&) { ran = true; }, [&] { ran = true; });
