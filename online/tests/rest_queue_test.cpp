@@ -182,6 +182,10 @@ TEST_F(RestQueueTest, TimeoutsReadBackInSecondsAndReachTheLibraryInMilliseconds)
   request->SetTimeout(2.5f);
   EXPECT_EQ(httpClient->restClient().ToHttpRequest(own->request()).totalTimeout.count(), 2500);
   EXPECT_EQ(httpClient->restClient().ToHttpRequest(own->request()).connectTimeout.count(), 2500);
+
+  EXPECT_EQ(own->request().requestFormat, platform::RestDataFormat::JsonBody) << "JSON to begin with";
+  request->SetFormat(RestManager::RequestFormat::XML);
+  EXPECT_EQ(own->request().requestFormat, platform::RestDataFormat::XmlBody);
 }
 
 TEST_F(RestQueueTest, FixedMessages) {
