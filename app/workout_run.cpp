@@ -33,6 +33,7 @@
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/online/web_service_stand_in.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
   tv::app::SocialSummary social;
+  tv::app::WebServiceExercise webService;
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -381,6 +383,8 @@ int main(int argc, char** argv) {
       std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
                   kLegacyClockFile);
     }
+    // The web service is a scripted stand-in: runs stay offline and reproducible.
+    tv::app::WebServiceStandIn::Install(engine);
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -418,7 +422,15 @@ int main(int argc, char** argv) {
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
       assetStage.Poll(engine);
       listenToTouches();
+      if (!webService.Started()) {
+        tv::online::RestManager* rest = nullptr;
+        tv::online::CommandSessionManager* sessions = nullptr;
+        auto* root = tv::framework::ManagerRoot::Find();
+        if (root != nullptr && root->TryGetManager(rest) && root->TryGetManager(sessions))
+          webService.Start(*rest, *sessions, engine.Times().frameCount);
+      }
       engine.Step(kDt);
+      webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
         std::printf("t=%.0fs frames=%llu scenes=%s objects=%zu prefs=%zu\n", s.simulated,
@@ -485,6 +497,7 @@ int main(int argc, char** argv) {
     else
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
+    std::printf("%s\n", webService.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -520,6 +533,7 @@ int main(int argc, char** argv) {
                    {"doNotSell", social.doNotSell},
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
+    j["rest"] = webService.Line();
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -1,5 +1,7 @@
 #include "app/startup/app_startup_initialiser.hpp"
 
+#include "online/rest/command_session_manager.hpp"
+#include "online/rest/rest_manager.hpp"
 #include "app/social/social_sign_in_manager.hpp"
 #include "online/social/local_notification_manager.hpp"
 #include "online/social/social_manager.hpp"
@@ -13,6 +15,9 @@ TV_TYPE_END
 void AppStartupInitialiser::OnInitialise() {
   MediaStartupInitialiser::OnInitialise();
   set_initialisationMarker("Online services");
+  AcquireManager<online::RestManager>();
+  // The job's own session (app/online) talks through it.
+  AcquireManager<online::CommandSessionManager>();
   AcquireManager<online::SocialManager>();
   AcquireManager<online::LocalNotificationManager>();
   set_initialisationMarker("Online services acquired");

@@ -66,8 +66,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
-                          "ScreenCaptureManager", "KeyboardManager", "SocialManager", "LocalNotificationManager",
-                          "SocialSignInManager"));
+                          "ScreenCaptureManager", "KeyboardManager", "RestManager", "CommandSessionManager",
+                          "SocialManager", "LocalNotificationManager", "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
