@@ -1,5 +1,6 @@
 #include "app/startup/app_startup_initialiser.hpp"
 
+#include "app/online/workout_advert_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::app {
@@ -10,6 +11,7 @@ TV_TYPE_END
 void AppStartupInitialiser::OnInitialise() {
   MediaStartupInitialiser::OnInitialise();
   set_initialisationMarker("Online services");
+  AcquireManager<WorkoutAdvertManager>();
   set_initialisationMarker("Online services acquired");
 }
 

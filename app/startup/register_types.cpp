@@ -1,5 +1,6 @@
 #include "app/startup/register_types.hpp"
 
+#include "app/online/workout_advert_manager.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
@@ -17,6 +18,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
 
 void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<AppStartupInitialiser>();
+  r.Add<WorkoutAdvertManager>();
 }
 
 }  // namespace tv::app

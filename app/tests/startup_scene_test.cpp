@@ -63,7 +63,7 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
   EXPECT_THAT(ManagerRoot::Find()->MappedManagerNames(),
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
-                          "StartupSaveGameManager", "FileManager", "CacheManager"));
+                          "StartupSaveGameManager", "FileManager", "CacheManager", "WorkoutAdvertManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");

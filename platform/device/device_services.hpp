@@ -2,6 +2,7 @@
 // The engine owns one and hands it out as engine.Device().
 #pragma once
 
+#include "platform/device/advertising_id.hpp"
 #include "platform/device/application.hpp"
 #include "platform/device/call_log.hpp"
 #include "platform/device/device_config.hpp"
@@ -30,6 +31,7 @@ class DeviceServices {
   tv::platform::OsBridge& OsBridge() { return os_bridge_; }
   tv::platform::Application& Application() { return application_; }
   tv::platform::DeviceInfo& Info() { return info_; }
+  tv::platform::AdvertisingId& AdvertisingId() { return advertising_id_; }
 
  private:
   DeviceConfig config_;
@@ -40,6 +42,7 @@ class DeviceServices {
   tv::platform::Application application_;
   tv::platform::OsBridge os_bridge_;
   tv::platform::DeviceInfo info_;
+  tv::platform::AdvertisingId advertising_id_;
 };
 
 }  // namespace tv::platform
