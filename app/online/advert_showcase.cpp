@@ -32,10 +32,9 @@ void AdvertShowcase::Request(WorkoutAdvertManager& adverts) {
   if (!rewardedShown_ && adverts.RequestAdvert(AdType::VideoReward, {}, failed)) ++requested_;
   if (!interstitialShown_ && adverts.RequestAdvert(AdType::Interstitial, {}, failed)) ++requested_;
   if (!bannerShown_) {
+    // Banners show by being requested.
     bannerShown_ = true;
-    const int before = adverts.RequestCount();
-    adverts.HideBannerAdvert(false);
-    if (adverts.RequestCount() > before) ++requested_;
+    if (adverts.RequestAdvert(AdType::Banner, {}, failed)) ++requested_;
   }
 }
 

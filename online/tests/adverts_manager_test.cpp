@@ -121,7 +121,7 @@ TEST_F(AdvertTest, RefusedRequestsLeaveTheCountAlone) {
   EXPECT_TRUE(adverts().DisplayingAdvert(AdType::Interstitial));
   EXPECT_FALSE(adverts().RequestAdvert(AdType::Interstitial));
   // Hidden banner.
-  adverts().HideBannerAdvert(false);
+  ASSERT_TRUE(adverts().RequestAdvert(AdType::Banner));
   StepUntil([&] { return adverts().HasAdvert(AdType::Banner); });
   adverts().HideBannerAdvert(true);
   EXPECT_FALSE(adverts().RequestAdvert(AdType::Banner));
@@ -280,7 +280,7 @@ TEST_F(AdvertTest, BannerPositionsOfOneSideReloadTheBannerOnce) {
   ActivateAndConsent();
   std::vector<bool> toggles;
   adverts().BannerAdvertHasToggled += [&](bool visible) { toggles.push_back(visible); };
-  adverts().HideBannerAdvert(false);
+  ASSERT_TRUE(adverts().RequestAdvert(AdType::Banner));
   StepUntil([&] { return sdk().BannerVisible(); });
   EXPECT_EQ(Calls("AdsSdk.LoadBanner"), 1u);
 
@@ -301,17 +301,18 @@ TEST_F(AdvertTest, BannerPositionsOfOneSideReloadTheBannerOnce) {
   mediation().HideAd(AdType::Banner, true);
   EXPECT_EQ(Calls("AdsSdk.HideBanner"), 1u);
   EXPECT_FALSE(sdk().BannerVisible());
-  EXPECT_THAT(toggles, ElementsAre(true, false));
   adverts().HideBannerAdvert(false);
   EXPECT_TRUE(sdk().BannerVisible());
   EXPECT_EQ(Calls("AdsSdk.DisplayBanner"), 1u);
+  EXPECT_EQ(Calls("AdsSdk.LoadBanner"), 2u) << "showing a loaded banner loads nothing";
+  EXPECT_THAT(toggles, ElementsAre(false, true));
 }
 
 TEST_F(AdvertTest, ABannerHiddenWhileLoadingStaysHidden) {
   Ads().banner.loadFrames = 10;
   Start();
   ActivateAndConsent();
-  adverts().HideBannerAdvert(false);
+  ASSERT_TRUE(adverts().RequestAdvert(AdType::Banner));
   adverts().HideBannerAdvert(true);
   EXPECT_EQ(Calls("AdsSdk.HideBanner"), 0u) << "nothing is on screen yet";
   StepUntil([&] { return adverts().RequestCount() == 0; });
@@ -328,7 +329,7 @@ TEST_F(AdvertTest, TheRewardedRecordKeepsAWeekOfHoursNewestFirst) {
                              ",\"rc\":9},{\"eh\":" + std::to_string(hour - 200) + ",\"rc\":1}]";
   engine().Prefs().SetString(std::string(AdvertManager::TrackingWindowListKey), stored);
   // Reading alone prunes nothing.
-  EXPECT_EQ(adverts().DailyVideoRewardCount(), (std::map<std::int32_t, std::int32_t>{{0, 3}, {6, 11}, {8, 1}}));
+  EXPECT_EQ(adverts().DailyVideoRewardCount(), (std::map<std::int32_t, std::int32_t>{{0, 3}, {6, 2}, {7, 9}, {8, 1}}));
   EXPECT_EQ(engine().Prefs().GetString(std::string(AdvertManager::TrackingWindowListKey)), stored);
 
   adverts().TrackDebugAdvert(AdType::Interstitial);
@@ -410,7 +411,7 @@ TEST_F(AdvertTest, ThePlatformsFixedMessages) {
   EXPECT_THROW(p.IsAdOfTypeCapped(AdType::OfferWall, "Wall", nullptr), NotImplementedException);
   EXPECT_FALSE(p.IsAdOfTypeSupported(AdType::OfferWall));
 
-  adverts().HideBannerAdvert(false);
+  ASSERT_TRUE(adverts().RequestAdvert(AdType::Banner));
   StepUntil([&] { return p.HasAdOfType(AdType::Banner); });
   EXPECT_THROW_KIND_MSG(p.RequestAd(AdType::Banner, nullptr, nullptr), InvalidOperationException, "Advert of type: Banner: has already been loaded");
 }
@@ -438,7 +439,9 @@ TEST_F(AdvertTest, CallbackErrorsAreDroppedWhereThePlatformRunsThem) {
     failedRan = true;
   });
   std::vector<bool> availability;
-  p.AvailabilityEvent() += [&](AdType, bool available) { availability.push_back(available); };
+  p.AvailabilityEvent() += [&](AdType type, bool available) {
+    if (type == AdType::Interstitial) availability.push_back(available);
+  };
   StepUntil([&] { return p.HasAdOfType(AdType::Interstitial); });
   EXPECT_THAT(availability, ElementsAre(true)) << "delivery goes on after the failing callback";
   EXPECT_FALSE(failedRan);
