@@ -6,7 +6,7 @@
 // save failed, and, before playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
-//               [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]
+//               [--away-minutes M] [--locale ll-CC] [--consent yes|no] [--json FILE] [--help]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -29,6 +29,7 @@
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
+#include "app/online/advert_showcase.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/errors.hpp"
@@ -41,6 +42,7 @@
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/sdk/ads_sdk.hpp"
 
 namespace {
 
@@ -55,17 +57,19 @@ struct Options {
   std::string jsonFile;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
+  bool consent = true;
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
-    "                   [--away-minutes M] [--locale ll-CC] [--json FILE] [--help]\n"
+    "                   [--away-minutes M] [--locale ll-CC] [--consent yes|no] [--json FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
     "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
+    "  --consent yes|no   whether advert consent is granted one second in (default: yes)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --help             print this text and exit\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
@@ -103,6 +107,11 @@ Options ParseOptions(int argc, char** argv) {
                              ? ParseLocaleName(name) : std::nullopt;
       if (!codes || codes->country.empty()) Usage("bad value for --locale (expected ll-CC)");
       o.locale = *codes;
+    }
+    else if (arg == "--consent") {
+      const std::string answer = value();
+      if (answer != "yes" && answer != "no") Usage("bad value for --consent (expected yes or no)");
+      o.consent = answer == "yes";
     }
     else if (arg == "--fresh") o.fresh = true;
     else if (arg == "--help" || arg == "-h") {
@@ -266,6 +275,7 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
+  tv::app::AdvertShowcase adverts(options.consent);
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -301,6 +311,15 @@ int main(int argc, char** argv) {
       std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
                   kLegacyClockFile);
     }
+    // The simulated vendor SDKs follow the shipped script.
+    try {
+      std::ifstream simFile(options.resources / "sim" / "sdk.json");
+      const nlohmann::json sim = simFile ? nlohmann::json::parse(simFile) : nlohmann::json::object();
+      AdsSdk::Install(engine, AdsConfigFromJson(sim.value("ads", nlohmann::json())));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: sim/sdk.json: %s\n", e.what());
+      return 1;
+    }
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -321,6 +340,7 @@ int main(int argc, char** argv) {
     const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
       assetStage.Poll(engine);
+      adverts.Poll(engine);
       engine.Step(kDt);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
@@ -365,6 +385,7 @@ int main(int argc, char** argv) {
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
+    std::printf("%s\n", adverts.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
