@@ -186,7 +186,7 @@ class AdsSdk : public EngineService {
 
   Engine& engine_;
   AdsConfig config_;
-  CallLog log_;
+  CallLog log_{100000};
   // Alive while the SDK is: deliveries still queued after its end do nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool started_ = false;
