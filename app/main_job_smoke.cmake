@@ -43,7 +43,17 @@ foreach(expected 1 2)
   if("${out}${err}" MATCHES "sim-token-5f2c9e" OR "${out}${err}" MATCHES "10020030")
     message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
   endif()
+  # Consent one second in, then a rewarded video, an interstitial and the banner; never the identifier.
+  if(NOT out MATCHES "adverts: requested=3 shown=3 banner=yes rewarded=1 " OR out MATCHES "38400000-8cf0")
+    message(FATAL_ERROR "run ${expected}: the adverts were not shown as expected")
+  endif()
 endforeach()
+# Without consent no advert is requested.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-noconsent --fresh --consent no
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "adverts: requested=0 shown=0 banner=no rewarded=0 [^\n]* ready=no")
+  message(FATAL_ERROR "--consent no: exit ${rc}, output:\n${out}${err}")
+endif()
 # The clock lives in the store; no side file is written any more.
 if(EXISTS ${DATA}/workout_run.clock)
   message(FATAL_ERROR "workout_run still writes workout_run.clock")

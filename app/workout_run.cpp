@@ -7,7 +7,7 @@
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
 //               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]
-//               [--json FILE] [--script FILE] [--help]
+//               [--consent yes|no] [--json FILE] [--script FILE] [--help]
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -34,6 +34,7 @@
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/online/web_service_stand_in.hpp"
+#include "app/online/advert_showcase.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -51,6 +52,7 @@
 #include "platform/engine/scenes.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/sdk/social_login_sdk.hpp"
+#include "platform/sdk/ads_sdk.hpp"
 
 namespace {
 
@@ -68,12 +70,13 @@ struct Options {
   std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
+  bool consent = true;
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
     "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]\n"
-    "                   [--json FILE] [--script FILE] [--help]\n"
+    "                   [--consent yes|no] [--json FILE] [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
@@ -82,6 +85,7 @@ constexpr const char* kUsage =
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
+    "  --consent yes|no   whether advert consent is granted one second in (default: yes)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
@@ -122,6 +126,11 @@ Options ParseOptions(int argc, char** argv) {
                              ? ParseLocaleName(name) : std::nullopt;
       if (!codes || codes->country.empty()) Usage("bad value for --locale (expected ll-CC)");
       o.locale = *codes;
+    }
+    else if (arg == "--consent") {
+      const std::string answer = value();
+      if (answer != "yes" && answer != "no") Usage("bad value for --consent (expected yes or no)");
+      o.consent = answer == "yes";
     }
     else if (arg == "--fresh") o.fresh = true;
     else if (arg == "--do-not-sell") o.doNotSell = true;
@@ -334,6 +343,7 @@ int main(int argc, char** argv) {
   std::string socialLine = "social: not started";
   tv::app::SocialSummary social;
   tv::app::WebServiceExercise webService;
+  tv::app::AdvertShowcase adverts(options.consent);
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -385,6 +395,15 @@ int main(int argc, char** argv) {
     }
     // The web service is a scripted stand-in: runs stay offline and reproducible.
     tv::app::WebServiceStandIn::Install(engine);
+    // The simulated vendor SDKs follow the shipped script.
+    try {
+      std::ifstream simFile(options.resources / "sim" / "sdk.json");
+      const nlohmann::json sim = simFile ? nlohmann::json::parse(simFile) : nlohmann::json::object();
+      AdsSdk::Install(engine, AdsConfigFromJson(sim.value("ads", nlohmann::json())));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: sim/sdk.json: %s\n", e.what());
+      return 1;
+    }
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -429,6 +448,7 @@ int main(int argc, char** argv) {
         if (root != nullptr && root->TryGetManager(rest) && root->TryGetManager(sessions))
           webService.Start(*rest, *sessions, engine.Times().frameCount);
       }
+      adverts.Poll(engine);
       engine.Step(kDt);
       webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
@@ -498,6 +518,7 @@ int main(int argc, char** argv) {
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
     std::printf("%s\n", webService.Line().c_str());
+    std::printf("%s\n", adverts.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else

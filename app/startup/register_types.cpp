@@ -1,6 +1,7 @@
 #include "app/startup/register_types.hpp"
 
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/online/workout_advert_manager.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
@@ -19,6 +20,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
 void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<AppStartupInitialiser>();
   r.Add<SocialSignInManager>();
+  r.Add<WorkoutAdvertManager>();
 }
 
 }  // namespace tv::app

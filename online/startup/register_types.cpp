@@ -2,6 +2,7 @@
 
 #include "online/rest/register_rest_types.hpp"
 #include "online/social/register_social_types.hpp"
+#include "online/adverts/register_advert_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::online {
@@ -9,6 +10,7 @@ namespace tv::online {
 void RegisterTypes(platform::TypeRegistry& r) {
   RegisterRestTypes(r);
   RegisterSocialTypes(r);
+  RegisterAdvertTypes(r);
 }
 
 }  // namespace tv::online
