@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RewardCase{"RewardBeforeClose", platform::AdsShowOutcome::Watched, true, {"Coins 5", "watched"}},
                       RewardCase{"RewardAfterClose", platform::AdsShowOutcome::Watched, false, {"Coins 5", "watched"}},
                       RewardCase{"ClosedWithoutReward", platform::AdsShowOutcome::Cancelled, true, {"cancelled"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AdvertTest, ARewardedVideoAlreadyHeldCompletesTheRequestOneFrameLater) {
   Ads().rewarded.loadFrames = 1;
