@@ -20,6 +20,7 @@ class AnalyticsManagerTest : public AnalyticsTest {
  protected:
   void SetUp() override { Start(); }
   void Log(const std::string& name, AnalyticsEventData data) { analytics().LogCustomEvent(name, &data, false); }
+  using AnalyticsTest::Log;
 };
 
 TEST_F(AnalyticsManagerTest, BeforeConsentNoBackEndExistsAndTheServiceIsUntouched) {
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"Debug", "Debug", {{"Value", T("oops")}}, "Analytics.Error", {"Debug", "oops"}},
         MappingCase{"DebugWithoutValue", "Debug", {}, "", {}},
         MappingCase{"MonetisationDropped", "Monetisation", {{"Value", T("1")}}, "", {}}),
-    [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<MappingCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(AnalyticsServiceAdvertTables, ModesAndTypesMapByTheirTables) {
   using Mode = AnalyticsManager::AdvertMode;
