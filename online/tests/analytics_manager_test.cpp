@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <variant>
 #include <gtest/gtest.h>
 
 #include "online/analytics/analytics_service_controller.hpp"
@@ -164,7 +165,8 @@ TEST_F(AnalyticsManagerTest, AFailingActivationKeepsTheCachesForTheNextOne) {
 struct MappingCase {
   const char* label;
   std::string event;
-  AnalyticsEventData data;
+  // Raw values: boxes are made inside the test, against the test's own type registry.
+  std::vector<std::pair<std::string, std::variant<std::string, std::int32_t, std::int64_t, float, double>>> data;
   std::string call;               // the stand-in's call, empty when nothing is sent
   std::vector<std::string> args;
 };
@@ -176,7 +178,11 @@ TEST_P(ServiceMappingTest, SendsTheExpectedCall) {
   AnalyticsServiceController controller(sdk());
   controller.Activate();
   sdk().Log().Clear();
-  controller.LogCustomEvent(GetParam().event, GetParam().data);
+  AnalyticsEventData data;
+  for (const auto& [key, raw] : GetParam().data) {
+    data.emplace(key, std::visit([](const auto& value) { return Boxed(value); }, raw));
+  }
+  controller.LogCustomEvent(GetParam().event, data);
   const auto entries = sdk().Log().Entries();
   if (GetParam().call.empty()) {
     EXPECT_THAT(entries, IsEmpty());
@@ -187,7 +193,7 @@ TEST_P(ServiceMappingTest, SendsTheExpectedCall) {
   EXPECT_EQ(entries[0].args, GetParam().args);
 }
 
-Boxed T(const char* text) { return Boxed(std::string(text)); }
+std::string T(const char* text) { return std::string(text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Mappings, ServiceMappingTest,
@@ -196,35 +202,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "Analytics.Progression", {"Start", "game"}},
         MappingCase{"CompleteWithScore", "Progression",
                     {{"First", T("game")}, {"Second", T("level-2")}, {"Status", T("Complete")},
-                     {"Score", Boxed(std::int32_t{12})}},
+                     {"Score", std::int32_t{12}}},
                     "Analytics.Progression", {"Complete", "game", "level-2", "12"}},
         MappingCase{"Int64ScoreIsNoScore", "Progression",
-                    {{"First", T("game")}, {"Score", Boxed(std::int64_t{12})}}, "Analytics.Progression",
+                    {{"First", T("game")}, {"Score", std::int64_t{12}}}, "Analytics.Progression",
                     {"Undefined", "game"}},
         MappingCase{"TextScoreIsNoScore", "Progression", {{"First", T("game")}, {"Score", T("12")}},
                     "Analytics.Progression", {"Undefined", "game"}},
         MappingCase{"ThreeLevelsAndScore", "Progression",
                     {{"First", T("a")}, {"Second", T("b")}, {"Third", T("c")}, {"Status", T("3")},
-                     {"Score", Boxed(std::int32_t{1})}},
+                     {"Score", std::int32_t{1}}},
                     "Analytics.Progression", {"Fail", "a", "b", "c", "1"}},
         MappingCase{"ThirdWithoutSecondIgnored", "Progression", {{"First", T("a")}, {"Third", T("c")}},
                     "Analytics.Progression", {"Undefined", "a"}},
         MappingCase{"NoFirstNothing", "Progression", {{"Second", T("b")}}, "", {}},
-        MappingCase{"NumericFirstNothing", "Progression", {{"First", Boxed(std::int32_t{1})}}, "", {}},
+        MappingCase{"NumericFirstNothing", "Progression", {{"First", std::int32_t{1}}}, "", {}},
         MappingCase{"Resource", "Resource",
                     {{"FlowType", T("Sink")}, {"ItemType", T("shop")}, {"ItemID", T("hat")},
-                     {"Amount", Boxed(2.5f)}, {"Currency", T("Coins")}},
+                     {"Amount", 2.5f}, {"Currency", T("Coins")}},
                     "Analytics.Resource", {"Sink", "Coins", "2.5", "shop", "hat"}},
         MappingCase{"ResourceDoubleAmountDropped", "Resource",
                     {{"FlowType", T("Sink")}, {"ItemType", T("shop")}, {"ItemID", T("hat")},
-                     {"Amount", Boxed(2.5)}, {"Currency", T("Coins")}},
+                     {"Amount", 2.5}, {"Currency", T("Coins")}},
                     "", {}},
         MappingCase{"DesignStopsAtGap", "Design", {{"0", T("a")}, {"1", T("b")}, {"3", T("c")}}, "Analytics.Design",
                     {"a:b"}},
         MappingCase{"DesignSkipsNumbers", "Design",
-                    {{"0", Boxed(std::int32_t{5})}, {"1", T("b")}, {"Value", Boxed(2.5f)}}, "Analytics.Design",
+                    {{"0", std::int32_t{5}}, {"1", T("b")}, {"Value", 2.5f}}, "Analytics.Design",
                     {"b", "2.5"}},
-        MappingCase{"DesignWithoutPartsNothing", "Design", {{"Value", Boxed(2.5f)}}, "", {}},
+        MappingCase{"DesignWithoutPartsNothing", "Design", {{"Value", 2.5f}}, "", {}},
         MappingCase{"Debug", "Debug", {{"Value", T("oops")}}, "Analytics.Error", {"Debug", "oops"}},
         MappingCase{"DebugWithoutValue", "Debug", {}, "", {}},
         MappingCase{"MonetisationDropped", "Monetisation", {{"Value", T("1")}}, "", {}}),
