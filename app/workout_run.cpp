@@ -35,6 +35,7 @@
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
+#include "app/online/workout_analytics.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -52,6 +53,7 @@
 #include "platform/engine/scenes.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/sdk/social_login_sdk.hpp"
+#include "platform/sdk/analytics_sdk.hpp"
 #include "platform/sdk/ads_sdk.hpp"
 
 namespace {
@@ -85,7 +87,7 @@ constexpr const char* kUsage =
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
-    "  --consent yes|no   whether advert consent is granted one second in (default: yes)\n"
+    "  --consent yes|no   whether advert and analytics consent is granted one second in (default: yes)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
@@ -344,6 +346,9 @@ int main(int argc, char** argv) {
   tv::app::SocialSummary social;
   tv::app::WebServiceExercise webService;
   tv::app::AdvertShowcase adverts(options.consent);
+  tv::app::AnalyticsShowcase analytics(options.consent);
+  std::string analyticsLine = "analytics: not started";
+  const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -404,6 +409,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "workout_run: sim/sdk.json: %s\n", e.what());
       return 1;
     }
+    // The analytics service's remote configuration; submitted events go to a JSON-lines file.
+    try {
+      std::ifstream remoteFile(options.resources / "sim" / "remote_config.json");
+      const nlohmann::json remote = remoteFile ? nlohmann::json::parse(remoteFile) : nlohmann::json::object();
+      auto analyticsConfig = tv::platform::AnalyticsConfigFromJson(remote.value("analytics", nlohmann::json()));
+      analyticsConfig.eventFile = analyticsFile;
+      analytics.CountExistingLines(analyticsFile);
+      tv::platform::AnalyticsSdk::Install(engine, std::move(analyticsConfig));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: sim/remote_config.json: %s\n", e.what());
+      return 1;
+    }
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -449,6 +466,7 @@ int main(int argc, char** argv) {
           webService.Start(*rest, *sessions, engine.Times().frameCount);
       }
       adverts.Poll(engine);
+      analytics.Poll(engine);
       engine.Step(kDt);
       webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
@@ -475,6 +493,7 @@ int main(int argc, char** argv) {
         socialLine = SocialLine(social);
       }
     }
+    analyticsLine = analytics.Line(engine, analyticsFile);
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -519,6 +538,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", socialLine.c_str());
     std::printf("%s\n", webService.Line().c_str());
     std::printf("%s\n", adverts.Line().c_str());
+    std::printf("%s\n", analyticsLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else

@@ -1,6 +1,7 @@
 #include "app/startup/app_startup_initialiser.hpp"
 
 #include "app/online/workout_advert_manager.hpp"
+#include "app/online/workout_analytics.hpp"
 #include "app/social/social_sign_in_manager.hpp"
 #include "online/rest/command_session_manager.hpp"
 #include "online/rest/rest_manager.hpp"
@@ -20,6 +21,8 @@ void AppStartupInitialiser::OnInitialise() {
   // The job's own session (app/online) talks through it.
   AcquireManager<online::CommandSessionManager>();
   AcquireManager<WorkoutAdvertManager>();
+  AcquireManager<WorkoutAnalyticsManager>();
+  AcquireManager<WorkoutExperimentManager>();
   AcquireManager<online::SocialManager>();
   AcquireManager<online::LocalNotificationManager>();
   set_initialisationMarker("Online services acquired");

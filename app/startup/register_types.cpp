@@ -2,6 +2,7 @@
 
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/online/workout_advert_manager.hpp"
+#include "app/online/workout_analytics.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
@@ -21,6 +22,8 @@ void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<AppStartupInitialiser>();
   r.Add<SocialSignInManager>();
   r.Add<WorkoutAdvertManager>();
+  r.Add<WorkoutAnalyticsManager>();
+  r.Add<WorkoutExperimentManager>();
 }
 
 }  // namespace tv::app

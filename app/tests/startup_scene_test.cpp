@@ -67,7 +67,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
                           "ScreenCaptureManager", "KeyboardManager", "RestManager", "CommandSessionManager",
-                          "WorkoutAdvertManager", "SocialManager", "LocalNotificationManager",
+                          "WorkoutAdvertManager", "WorkoutAnalyticsManager",
+                          "WorkoutExperimentManager", "SocialManager", "LocalNotificationManager",
                           "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();

@@ -3,6 +3,7 @@
 #include "online/rest/register_rest_types.hpp"
 #include "online/social/register_social_types.hpp"
 #include "online/adverts/register_advert_types.hpp"
+#include "online/analytics/register_analytics_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::online {
@@ -11,6 +12,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterRestTypes(r);
   RegisterSocialTypes(r);
   RegisterAdvertTypes(r);
+  RegisterAnalyticsTypes(r);
 }
 
 }  // namespace tv::online
