@@ -28,6 +28,10 @@ foreach(expected 1 2)
   if(NOT out MATCHES "camera: Main Camera verticalFov=72\\.73\n")
     message(FATAL_ERROR "run ${expected}: the main camera's vertical field of view is not 72.73")
   endif()
+  # The stand-in web service answers the job's two requests and its session's command.
+  if(NOT out MATCHES "rest: waterfall=Completed/200 ec=0 install=Completed/200 metrics=Completed/204 frames=[0-9]+\n")
+    message(FATAL_ERROR "run ${expected}: no rest line with every answer")
+  endif()
   if(NOT out MATCHES "asset-scene=StartupAssets\n" OR NOT out MATCHES "asset stage completed at frame [0-9]+")
     message(FATAL_ERROR "run ${expected}: the start-up asset stage did not complete")
   endif()
@@ -55,7 +59,30 @@ foreach(expected 1 2)
   if("${out}${err}" MATCHES "sim-token-5f2c9e" OR "${out}${err}" MATCHES "10020030")
     message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
   endif()
+  # Consent one second in, then a rewarded video, an interstitial and the banner; never the identifier.
+  if(NOT out MATCHES "adverts: requested=3 shown=3 banner=yes rewarded=1 " OR out MATCHES "38400000-8cf0")
+    message(FATAL_ERROR "run ${expected}: the adverts were not shown as expected")
+  endif()
+  # Start-up events wait for consent, reach the analytics stand-in at consent and its event file;
+  # the remote configuration's three keys are applied.
+  if(NOT out MATCHES "analytics: held=3 delivered=3 written=3 remote-keys=3 consent=yes\n")
+    message(FATAL_ERROR "run ${expected}: no analytics line of three delivered events and three remote keys")
+  endif()
+  if("${out}${err}" MATCHES "workout-local-player")
+    message(FATAL_ERROR "run ${expected}: the analytics player id was printed")
+  endif()
 endforeach()
+file(READ ${DATA}/analytics_events.jsonl events)
+if(events MATCHES "workout-local-player" OR NOT events MATCHES "\"event\":\"Progression\"")
+  message(FATAL_ERROR "the analytics event file lacks the progression event or holds the player id")
+endif()
+# Without consent no advert is requested.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-noconsent --fresh --consent no
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "adverts: requested=0 shown=0 banner=no rewarded=0 [^\n]* ready=no"
+   OR NOT out MATCHES "analytics: held=3 delivered=0 written=0 remote-keys=0 consent=no\n")
+  message(FATAL_ERROR "--consent no: exit ${rc}, output:\n${out}${err}")
+endif()
 # The clock lives in the store; no side file is written any more.
 if(EXISTS ${DATA}/workout_run.clock)
   message(FATAL_ERROR "workout_run still writes workout_run.clock")

@@ -7,7 +7,7 @@
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
 //               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]
-//               [--json FILE] [--script FILE] [--help]
+//               [--consent yes|no] [--json FILE] [--script FILE] [--help]
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -34,6 +34,9 @@
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/ui/app_ui_manager.hpp"
+#include "app/online/web_service_stand_in.hpp"
+#include "app/online/advert_showcase.hpp"
+#include "app/online/workout_analytics.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
@@ -54,6 +57,8 @@
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
 #include "ui/nodes/ui_data_storage_node_text.hpp"
+#include "platform/sdk/analytics_sdk.hpp"
+#include "platform/sdk/ads_sdk.hpp"
 
 namespace {
 
@@ -71,12 +76,13 @@ struct Options {
   std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
+  bool consent = true;
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
     "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]\n"
-    "                   [--json FILE] [--script FILE] [--help]\n"
+    "                   [--consent yes|no] [--json FILE] [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
@@ -85,6 +91,7 @@ constexpr const char* kUsage =
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
+    "  --consent yes|no   whether advert and analytics consent is granted one second in (default: yes)\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
@@ -125,6 +132,11 @@ Options ParseOptions(int argc, char** argv) {
                              ? ParseLocaleName(name) : std::nullopt;
       if (!codes || codes->country.empty()) Usage("bad value for --locale (expected ll-CC)");
       o.locale = *codes;
+    }
+    else if (arg == "--consent") {
+      const std::string answer = value();
+      if (answer != "yes" && answer != "no") Usage("bad value for --consent (expected yes or no)");
+      o.consent = answer == "yes";
     }
     else if (arg == "--fresh") o.fresh = true;
     else if (arg == "--do-not-sell") o.doNotSell = true;
@@ -368,6 +380,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> uiPanels;
   bool uiOccluded = false;
   tv::app::SocialSummary social;
+  tv::app::WebServiceExercise webService;
+  tv::app::AdvertShowcase adverts(options.consent);
+  tv::app::AnalyticsShowcase analytics(options.consent);
+  std::string analyticsLine = "analytics: not started";
+  const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
   {
     EngineConfig config;
     config.resourceRoot = options.resources;
@@ -417,6 +434,29 @@ int main(int argc, char** argv) {
       std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
                   kLegacyClockFile);
     }
+    // The web service is a scripted stand-in: runs stay offline and reproducible.
+    tv::app::WebServiceStandIn::Install(engine);
+    // The simulated vendor SDKs follow the shipped script.
+    try {
+      std::ifstream simFile(options.resources / "sim" / "sdk.json");
+      const nlohmann::json sim = simFile ? nlohmann::json::parse(simFile) : nlohmann::json::object();
+      AdsSdk::Install(engine, AdsConfigFromJson(sim.value("ads", nlohmann::json())));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: sim/sdk.json: %s\n", e.what());
+      return 1;
+    }
+    // The analytics service's remote configuration; submitted events go to a JSON-lines file.
+    try {
+      std::ifstream remoteFile(options.resources / "sim" / "remote_config.json");
+      const nlohmann::json remote = remoteFile ? nlohmann::json::parse(remoteFile) : nlohmann::json::object();
+      auto analyticsConfig = tv::platform::AnalyticsConfigFromJson(remote.value("analytics", nlohmann::json()));
+      analyticsConfig.eventFile = analyticsFile;
+      analytics.CountExistingLines(analyticsFile);
+      tv::platform::AnalyticsSdk::Install(engine, std::move(analyticsConfig));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: sim/remote_config.json: %s\n", e.what());
+      return 1;
+    }
     try {
       engine.Boot();
     } catch (const std::exception& e) {
@@ -454,7 +494,17 @@ int main(int argc, char** argv) {
     for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
       assetStage.Poll(engine);
       listenToTouches();
+      if (!webService.Started()) {
+        tv::online::RestManager* rest = nullptr;
+        tv::online::CommandSessionManager* sessions = nullptr;
+        auto* root = tv::framework::ManagerRoot::Find();
+        if (root != nullptr && root->TryGetManager(rest) && root->TryGetManager(sessions))
+          webService.Start(*rest, *sessions, engine.Times().frameCount);
+      }
+      adverts.Poll(engine);
+      analytics.Poll(engine);
       engine.Step(kDt);
+      webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
         std::printf("t=%.0fs frames=%llu scenes=%s objects=%zu prefs=%zu\n", s.simulated,
@@ -487,6 +537,7 @@ int main(int argc, char** argv) {
       }
     }
     demoTitle = ReadDemoTitle(engine);
+    analyticsLine = analytics.Line(engine, analyticsFile);
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -534,6 +585,9 @@ int main(int argc, char** argv) {
     else
       std::printf("title: unavailable (%s)\n", demoTitle.failure.c_str());
     std::printf("%s\n", uiLine.c_str());
+    std::printf("%s\n", webService.Line().c_str());
+    std::printf("%s\n", adverts.Line().c_str());
+    std::printf("%s\n", analyticsLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -571,6 +625,7 @@ int main(int argc, char** argv) {
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
     j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
+    j["rest"] = webService.Line();
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -70,7 +70,6 @@ struct Setup {
 
 void Counters(benchmark::State& state, const AllocationScope& allocations) {
   const double frames = static_cast<double>(state.iterations());
-  state.counters["us/frame"] = benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.count()) / frames);
 }
 

@@ -1,6 +1,8 @@
 #include "app/startup/register_types.hpp"
 
 #include "app/social/social_sign_in_manager.hpp"
+#include "app/online/workout_advert_manager.hpp"
+#include "app/online/workout_analytics.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "app/ui/app_ui_manager.hpp"
 #include "framework/startup/register_types.hpp"
@@ -23,6 +25,9 @@ void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<AppStartupInitialiser>();
   r.Add<AppUiManager>();
   r.Add<SocialSignInManager>();
+  r.Add<WorkoutAdvertManager>();
+  r.Add<WorkoutAnalyticsManager>();
+  r.Add<WorkoutExperimentManager>();
 }
 
 }  // namespace tv::app

@@ -67,8 +67,10 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
-                          "ScreenCaptureManager", "KeyboardManager", "AppUiManager", "SocialManager",
-                          "LocalNotificationManager", "SocialSignInManager"));
+                          "ScreenCaptureManager", "KeyboardManager", "AppUiManager", "RestManager",
+                          "CommandSessionManager", "WorkoutAdvertManager", "WorkoutAnalyticsManager",
+                          "WorkoutExperimentManager", "SocialManager", "LocalNotificationManager",
+                          "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");

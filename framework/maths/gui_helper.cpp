@@ -6,6 +6,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/static_state.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/immediate_gui.hpp"
 
 namespace tv::framework {
@@ -53,8 +54,11 @@ void GuiHelper::RenderGuiFullscreenMessage(const std::string& message, int fontS
 void GuiHelper::RenderGuiMessageAboveObject(const std::string& text, Vector3 objectWorldPosition) {
   // Copied first: the projection must not vanish while it runs.
   const auto project = mainCameraWorldToScreenPoint;
-  if (!project) throw InvalidOperationException("A message above an object needs a main camera.");
-  RenderGuiMessageAboveObject(text, objectWorldPosition, project);
+  if (project) return RenderGuiMessageAboveObject(text, objectWorldPosition, project);
+  const platform::Camera* camera = platform::Camera::main();
+  if (camera == nullptr) throw InvalidOperationException("A message above an object needs a main camera.");
+  RenderGuiMessageAboveObject(text, objectWorldPosition,
+                              [camera](Vector3 world) { return camera->WorldToScreenPoint(world); });
 }
 
 void GuiHelper::RenderGuiMessageAboveObject(const std::string& text, Vector3 objectWorldPosition,

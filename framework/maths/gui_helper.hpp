@@ -33,9 +33,9 @@ class GuiHelper {
   static void RenderGuiMessageAboveObject(const std::string& text, platform::Vector3 objectWorldPosition,
                                           const std::function<platform::Vector3(platform::Vector3)>& worldToScreenPoint);
 
-  // The main camera's world-to-screen projection, installed by whoever owns the
-  // cameras. Without one the message above an object cannot be placed: the
-  // two-argument form raises InvalidOperationException.
+  // A world-to-screen projection to use in place of the scene's main camera. With
+  // neither, the message above an object cannot be placed: the two-argument form
+  // raises InvalidOperationException.
   static std::function<platform::Vector3(platform::Vector3)> mainCameraWorldToScreenPoint;
 };
 

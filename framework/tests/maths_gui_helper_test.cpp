@@ -3,6 +3,8 @@
 
 #include "framework/maths/gui_helper.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/immediate_gui.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
@@ -59,6 +61,16 @@ TEST_F(GuiHelperTest, WithoutAMainCameraTheMessageAboveAnObjectIsRefused) {
   GuiHelper::RenderGuiMessageAboveObject("hi", Vector3::zero);
   ASSERT_EQ(gui().Draws().size(), 1u);
   EXPECT_EQ(gui().Draws()[0].position.x, 86);
+}
+
+TEST_F(GuiHelperTest, WithoutAProjectionTheSceneMainCameraPlacesTheMessage) {
+  platform::SceneObject* object = platform::SceneObject::Create("Main Camera");
+  object->set_tag("MainCamera");
+  const platform::Camera& camera = *object->AddComponent<platform::Camera>();
+  GuiHelper::RenderGuiMessageAboveObject("hi", Vector3(0, 0, 10));
+  ASSERT_EQ(gui().Draws().size(), 1u);
+  const Vector3 point = camera.WorldToScreenPoint(Vector3(0, 0, 10));
+  EXPECT_EQ(gui().Draws()[0].position.x, point.x - 14);
 }
 
 }  // namespace

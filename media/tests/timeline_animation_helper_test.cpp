@@ -62,6 +62,16 @@ TEST_F(AnimationHelperTest, OneSampleGivesBothEndsAndFewerIsAnArgumentError) {
   EXPECT_THROW(AnimationHelper::SampleAnimationPath(player, "missing", 4), tv::ArgumentException);
 }
 
+TEST_F(AnimationHelperTest, TheConvertedSplineFollowsTheClipsPath) {
+  ClipPlayer& player = Player();
+  const framework::HermiteSpline3 spline = AnimationHelper::ConvertAnimationToHermiteSpline(player, "slide", 4);
+  ASSERT_EQ(spline.size(), 5u);
+  // The slide is linear in x, so the spline meets it between the nodes too.
+  EXPECT_NEAR(spline.CalculateValue(0.5f).x, 5, 1e-3f);
+  EXPECT_NEAR(spline.CalculateValue(1.0f).x, 10, 1e-3f);
+  EXPECT_THROW(AnimationHelper::ConvertAnimationToHermiteSpline(player, "slide", 0), tv::ArgumentOutOfRangeException);
+}
+
 TEST_F(AnimationHelperTest, SamplingAtATimePosesTheObjectAndStopsWhenAsked) {
   ClipPlayer& player = Player();
   platform::AnimationState& state = *player["slide"];

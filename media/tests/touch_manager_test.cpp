@@ -18,6 +18,7 @@
 #include "platform/engine/transform.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/pointer_query.hpp"
 
@@ -308,6 +309,18 @@ TEST_F(TouchManagerTest, PerTouchCallbacksMayChangeTheirListWhileCalled) {
   In().Tap({100, 100});
   Frame();
   EXPECT_EQ(calls, (std::vector<std::string>{"end 0", "end 1", "later 0"}));
+}
+
+TEST_F(TouchManagerTest, WarmFramesWithFiveFingersHeldAllocateNothing) {
+  manager->StopListener(&listener);  // the suite's own log allocates
+  MakeCamera();
+  for (int i = 0; i < 20; ++i) MakeTouchable("Crate", 8 + i % 3, 1 << (8 + i % 3), float(i));
+  for (int id = 0; id < 5; ++id) In().TouchDown(id, {float(100 + 150 * id), 900});
+  Step(5);
+  const platform::testing::AllocationScope allocations;
+  Step(30);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_EQ(manager->PersistentTouchesCount(), 5);
 }
 
 TEST_F(TouchManagerTest, ASixthFingerIsIgnored) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/motion/spline_helper.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -9,10 +10,10 @@
 
 namespace tv::media {
 
-std::vector<AnimationHelper::SplineSample> AnimationHelper::SampleAnimationPath(platform::ClipPlayer& animation,
-                                                                                 std::string_view clipName,
-                                                                                 int numSamples) {
-  // Fewer than one step would leave a single node, which is no path.
+framework::HermiteSpline3 AnimationHelper::ConvertAnimationToHermiteSpline(platform::ClipPlayer& animation,
+                                                                           std::string_view clipName,
+                                                                           int numSamples) {
+  // Fewer than one step would leave a single node, which is no path; checked before the player is touched.
   if (numSamples < 1) {
     throw tv::ArgumentOutOfRangeException("numSamples must be at least 1, was " + std::to_string(numSamples) + ".",
                                           "numSamples");
@@ -24,28 +25,27 @@ std::vector<AnimationHelper::SplineSample> AnimationHelper::SampleAnimationPath(
   }
   platform::SceneObject& object = animation.sceneObject();
   const platform::Transform& transform = object.transform();
-  const float length = clip->length;
 
   animation.set_clip(state->clip());
   state->set_speed(0);
   animation.Play(clipName);
+  // The spline helper owns the summed stepping; this only poses the object at each moment.
+  return framework::SplineHelper::SampleHermiteSpline(
+      numSamples, clip->length, [&](float stateNormalisedTime, float sampleTime) {
+        state->set_normalizedTime(stateNormalisedTime);
+        clip->SampleAnimation(object, sampleTime);
+        return framework::SplineHelper::Sample{transform.position(), transform.forward()};
+      });
+}
 
+std::vector<AnimationHelper::SplineSample> AnimationHelper::SampleAnimationPath(platform::ClipPlayer& animation,
+                                                                                 std::string_view clipName,
+                                                                                 int numSamples) {
+  const framework::HermiteSpline3 spline = ConvertAnimationToHermiteSpline(animation, clipName, numSamples);
   std::vector<SplineSample> samples;
-  samples.reserve(std::size_t(numSamples) + 1);
-  float n = 0;
-  float s = 0;
-  const float stepN = 1.f / float(numSamples);
-  const float stepS = length / float(numSamples);
-  for (int i = 0; i < numSamples; ++i) {
-    state->set_normalizedTime(n);
-    clip->SampleAnimation(object, s);
-    samples.push_back({transform.position(), transform.forward(), n});
-    n += stepN;
-    s += stepS;
-  }
-  state->set_normalizedTime(1);
-  clip->SampleAnimation(object, s);
-  samples.push_back({transform.position(), transform.forward(), n});
+  samples.reserve(spline.size());
+  for (const framework::HermiteSpline3::Node& node : spline)
+    samples.push_back({node.Value(), node.Gradient(), node.NormalisedTime()});
   return samples;
 }
 

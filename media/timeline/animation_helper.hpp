@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/motion/hermite_spline3.hpp"
 #include "platform/anim/clip_player.hpp"
 #include "platform/core/maths/vector.hpp"
 
@@ -26,6 +27,10 @@ class AnimationHelper {
   // one at the clip's end. numSamples below 1 is an argument error
   // (ArgumentOutOfRangeException "numSamples"); 1 gives the two ends. An
   // unknown clip is an argument error too.
+  // The same path as a spline of numSamples + 1 nodes.
+  static framework::HermiteSpline3 ConvertAnimationToHermiteSpline(platform::ClipPlayer& animation,
+                                                                   std::string_view clipName, int numSamples);
+  // The nodes of that spline, in time order.
   static std::vector<SplineSample> SampleAnimationPath(platform::ClipPlayer& animation, std::string_view clipName,
                                                        int numSamples);
 

@@ -75,8 +75,11 @@ void TouchData::OverUiUpdate(bool isOverUi) {
 void TouchData::CheckForIntentionalMovement() {
   if (HasBeenIntentionallyMovedDuringLifespan || !isInitialised) return;
   const float pixels = Vector2::Distance(positionUnaffectedByOffset, startPosition);
-  if (framework::ScreenSizeHelper::ConvertPixelsToInches(pixels) > intentionalMovementThresholdInInches)
-    HasBeenIntentionallyMovedDuringLifespan = true;
+  // The conversion is linear: no distance is never a movement.
+  if (pixels <= 0) return;
+  const float inches =
+      inchesPerPixel_ > 0 ? pixels * inchesPerPixel_ : framework::ScreenSizeHelper::ConvertPixelsToInches(pixels);
+  if (inches > intentionalMovementThresholdInInches) HasBeenIntentionallyMovedDuringLifespan = true;
 }
 
 std::string TouchData::ToString() const { return framework::TypeHelper::GetDebugString(*this); }
@@ -170,7 +173,7 @@ InputRotateData::InputRotateData(float rotateValue) : DeltaRotate(rotateValue) {
 void InputRotateData::UpdateRotate(Vector2 touch1Position, Vector2 touch2Position, InputTiltData* currentTiltData,
                                    InputZoomData* currentZoomData) {
   const float twist = GetTouchRotate(touch1Position, touch2Position);
-  const float pan = GetTouchPanRotate(touch1Position, touch2Position);
+  const float pan = PanReading(touch1Position, touch2Position);
   const float twistChange = platform::Mathf::DeltaAngle(previousRotateValue, twist);
   const float panChange = platform::Mathf::DeltaAngle(previousPanRotateValue, pan);
   TiltData = currentTiltData;
@@ -193,6 +196,11 @@ float InputRotateData::GetTouchRotate(Vector2 touch1Position, Vector2 touch2Posi
 
 float InputRotateData::GetTouchPanRotate(Vector2 touch1Position, Vector2 touch2Position) {
   return (touch1Position.x + touch2Position.x) * 0.5f / PanRotationScale();
+}
+
+float InputRotateData::PanReading(Vector2 touch1Position, Vector2 touch2Position) const {
+  if (screenWidth_ <= 0) return GetTouchPanRotate(touch1Position, touch2Position);
+  return (touch1Position.x + touch2Position.x) * 0.5f / (screenWidth_ * 0.5f / 90.f);
 }
 
 float InputRotateData::PanRotationScale() {

@@ -44,6 +44,9 @@ class TouchData {
   bool WasPressureExceeded() const { return false; }
   bool WasPressureReleased() const { return false; }
   std::string ToString() const;
+  // The screen's inches per pixel, as the owner keeps it current; 0 asks the
+  // screen on every check. Spares a device query per finger per frame.
+  void SetInchesPerPixel(float scale) { inchesPerPixel_ = scale; }
 
   float AltitudeAngle = 0;
   float AzimuthAngle = 0;
@@ -71,6 +74,7 @@ class TouchData {
 
  private:
   void CheckForIntentionalMovement();
+  float inchesPerPixel_ = 0;
 };
 
 class InputSwipeData {
@@ -148,12 +152,18 @@ class InputRotateData {
   static float GetTouchPanRotate(Vector2 touch1Position, Vector2 touch2Position);
   // Half the screen width per 90 degrees.
   static float PanRotationScale();
+  // The owner's current screen width in pixels; 0 asks the screen each update.
+  void SetScreenWidth(float width) { screenWidth_ = width; }
 
   float previousRotateValue = 0;
   float previousPanRotateValue = 0;
   float DeltaRotate = 0;
   InputTiltData* TiltData = nullptr;
   InputZoomData* ZoomData = nullptr;
+
+ private:
+  float PanReading(Vector2 touch1Position, Vector2 touch2Position) const;
+  float screenWidth_ = 0;
 };
 
 class NotificationInputSwipe : public framework::BaseNotification {

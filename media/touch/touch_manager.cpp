@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/assets/asset_scene_notifications.hpp"
+#include "framework/maths/screen_size_helper.hpp"
 #include "framework/scenes/scene_interface.hpp"
 #include "framework/startup/initialiser.hpp"
 #include "media/touch/touchable_object.hpp"
@@ -39,7 +40,10 @@ TouchManager::TouchManager() : swipeData(std::make_shared<InputSwipeData>()) {
   for (std::size_t i = 0; i < kRecordPool; ++i) records_.push_back(std::make_unique<TouchData>());
 }
 
-TouchManager::~TouchManager() = default;
+TouchManager::~TouchManager() {
+  if (platform::Engine* engine = platform::Engine::TryCurrent(); engine && screenListener_ != 0)
+    engine->Device().Screen().RemoveChangedListener(screenListener_);
+}
 
 TouchManager::CallbackId TouchManager::Callbacks::Add(CallbackId id, TouchCallback callback) {
   (walking ? added : list).emplace_back(id, std::move(callback));
@@ -89,6 +93,17 @@ void TouchManager::OnInitialise() {
   Listen<framework::NotificationAssetSceneUnloaded>(
       this, [this](const framework::NotificationAssetSceneUnloaded& n) { AssetSceneUnloadedListener(n); });
   ResetTouchOffset();
+  auto measure = [](ScreenFacts& facts) {
+    facts.inchesPerPixel = framework::ScreenSizeHelper::ConvertPixelsToInches(1.f);
+    facts.width = framework::ScreenSizeHelper::ScreenResolution().x;
+  };
+  measure(*screen_);
+  if (platform::Engine* engine = platform::Engine::TryCurrent(); engine && screenListener_ == 0) {
+    std::weak_ptr<ScreenFacts> facts = screen_;
+    screenListener_ = engine->Device().Screen().AddChangedListener([facts, measure](const platform::Screen&) {
+      if (auto live = facts.lock()) measure(*live);
+    });
+  }
 }
 
 void TouchManager::OnActivate(bool firstActivation) {
@@ -212,7 +227,9 @@ void TouchManager::UpdateTouchDetection() {
       auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.get() == record; });
       std::rotate(it, it + 1, records_.end());
       *record = TouchData(touch, touchOffset_, isOverUi);
+      record->SetInchesPerPixel(screen_->inchesPerPixel);
     } else {
+      record->SetInchesPerPixel(screen_->inchesPerPixel);
       record->UpdateTouchData(touch, touchOffset_, isOverUi);
     }
   }
@@ -286,9 +303,11 @@ void TouchManager::UpdateTiltZoomRotate() {
     zoomData = std::make_shared<InputZoomData>(Vector3(a.x, a.y, 0), Vector3(b.x, b.y, 0));
   }
   if (rotateData) {
+    rotateData->SetScreenWidth(screen_->width);
     rotateData->UpdateRotate(a, b, tiltData.get(), zoomData.get());
   } else {
     rotateData = std::make_shared<InputRotateData>(a, b);
+    rotateData->SetScreenWidth(screen_->width);
   }
   Trigger(NotificationInputTilt(tiltData));
   Trigger(NotificationInputZoom(zoomData));
@@ -340,10 +359,16 @@ TouchManager::TouchedObjectsInfo TouchManager::CheckForTouchableObjectHit(TouchD
   TouchedObjectsInfo result;
   // A copy: listeners may register or release touchables meanwhile.
   checkLayerMasks = currentLayerMasks;
+  platform::Camera* rayFrom = nullptr;
+  platform::Ray ray;
   for (const std::int32_t mask : checkLayerMasks) {
     platform::Camera* camera = Camera();
     if (camera == nullptr) return result;
-    const platform::Ray ray = camera->ScreenPointToRay(Vector3(touch.Position.x, touch.Position.y, 0));
+    // The same camera gives the same ray: it is built once, not once per mask.
+    if (camera != rayFrom) {
+      ray = camera->ScreenPointToRay(Vector3(touch.Position.x, touch.Position.y, 0));
+      rayFrom = camera;
+    }
     platform::RayHit hit;
     if (!platform::Physics::CastRay(ray, hit, platform::Physics::kInfinity, mask)) continue;
     // By index over the registration order; entries added meanwhile are seen,

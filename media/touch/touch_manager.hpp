@@ -151,6 +151,14 @@ class TouchManager : public framework::Manager {
   std::vector<platform::Ref<TouchableObject>> touchables_;
   // The acquired managers that claim input, looked up once per cycle.
   std::vector<std::pair<platform::Ref<framework::BaseManager>, IInputHandlerManager*>> inputHandlers_;
+  // Inches per pixel and width, refreshed when the screen changes (the listener holds it
+  // weakly, so it never reaches a destroyed manager).
+  struct ScreenFacts {
+    float inchesPerPixel = 0;
+    float width = 0;
+  };
+  std::shared_ptr<ScreenFacts> screen_ = std::make_shared<ScreenFacts>();
+  std::uint64_t screenListener_ = 0;
 };
 
 }  // namespace tv::media

@@ -98,6 +98,14 @@ struct DeviceConfig {
   // Empty: the monotonic clock (time since boot on Linux). The engine sets its own.
   std::function<std::chrono::milliseconds()> elapsed_since_boot;
 
+  // Advertising identifier: whether the device answers the request at all, what it answers,
+  // and how many engine frames after the request the answer arrives.
+  bool advertising_id_supported = true;
+  std::string advertising_id = "38400000-8cf0-11bd-b23e-10b96e40000d";
+  bool advertising_tracking_enabled = true;
+  std::string advertising_id_error;
+  std::uint32_t advertising_id_delay_frames = 1;
+
   // Oldest call-log entries are dropped beyond this many; 0 keeps all.
   std::size_t call_log_capacity = 100000;
 };

@@ -19,7 +19,8 @@ DeviceServices::DeviceServices(DeviceConfig config)
       vibrator_(config_, log_),
       application_(config_, log_),
       os_bridge_(config_, log_, application_.PersistentDataPath()),
-      info_(config_, log_) {
+      info_(config_, log_),
+      advertising_id_(config_, log_) {
   // Building the services is not a call anyone made.
   log_.Clear();
 }

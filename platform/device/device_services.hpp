@@ -2,6 +2,7 @@
 // The engine owns one and hands it out as engine.Device().
 #pragma once
 
+#include "platform/device/advertising_id.hpp"
 #include "platform/device/application.hpp"
 #include "platform/device/call_log.hpp"
 #include "platform/device/device_config.hpp"
@@ -38,6 +39,7 @@ class DeviceServices {
   OnScreenKeyboard& Keyboard() { return keyboard_; }
   tv::platform::ShareSheet& ShareSheet() { return share_sheet_; }
   tv::platform::LocalNotifications& LocalNotifications() { return local_notifications_; }
+  tv::platform::AdvertisingId& AdvertisingId() { return advertising_id_; }
 
  private:
   DeviceConfig config_;
@@ -52,6 +54,7 @@ class DeviceServices {
   OnScreenKeyboard keyboard_{log_};
   tv::platform::ShareSheet share_sheet_{log_};
   tv::platform::LocalNotifications local_notifications_{log_};
+  tv::platform::AdvertisingId advertising_id_;
 };
 
 }  // namespace tv::platform

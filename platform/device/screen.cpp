@@ -24,9 +24,11 @@ Screen::Screen(const DeviceConfig& config, CallLog& log)
       orientation_(config.orientation.value_or(Matching(ScreenOrientation::Portrait, width_, height_))),
       safe_area_(config.safe_area) {}
 
-int Screen::Width() const { return log_.Answer("Screen.Width", width_); }
+// The size is read by cameras, touch and the GUI every frame; recording each read would
+// allocate per frame and bury the calls that matter, so size reads are not logged.
+int Screen::Width() const { return width_; }
 
-int Screen::Height() const { return log_.Answer("Screen.Height", height_); }
+int Screen::Height() const { return height_; }
 
 float Screen::Dpi() const { return log_.Answer("Screen.Dpi", dpi_); }
 

@@ -66,6 +66,9 @@ Engine::Engine(EngineConfig config)
     device_->Info().SetBootClock(
         [this] { return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.ElapsedSinceBoot()); });
     device_->Application().SetPlaying(true);
+    // Device answers reach the main thread the way every platform delivery does.
+    device_->AdvertisingId().SetDelivery(
+        [this](std::function<void()> delivery, uint32_t delayFrames) { dispatcher_.Post(std::move(delivery), delayFrames); });
     kept_ = std::unique_ptr<Scene>(new Scene("KeptAcrossLoads", nextSceneHandle_++, true));
     startQueue_.reserve(64);
     destroyQueue_.reserve(64);

@@ -40,6 +40,7 @@ struct CurlTransport::Worker {
     curl_slist* headerList = nullptr;
     std::FILE* file = nullptr;
     bool fileFailed = false;
+    bool tooLarge = false;
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
   };
@@ -48,6 +49,11 @@ struct CurlTransport::Worker {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     transfer.response.bytesReceived += bytes;
+    const std::size_t cap = transfer.call->request().maxBodyBytes;
+    if (cap > 0 && transfer.response.bytesReceived > cap) {
+      transfer.tooLarge = true;
+      return 0;
+    }
     if (transfer.file != nullptr) {
       if (std::fwrite(data, 1, bytes, transfer.file) != bytes) {
         transfer.fileFailed = true;
@@ -75,7 +81,7 @@ struct CurlTransport::Worker {
   static std::unique_ptr<Transfer> Start(CURLM* multi, const std::shared_ptr<HttpCall>& call, const std::string& pem) {
     auto transfer = std::make_unique<Transfer>();
     transfer->call = call;
-    const HttpRequest& request = call->request_;
+    const HttpRequest& request = call->request();
     if (!request.toFile.empty()) {
       std::error_code folderError;
       if (request.toFile.has_parent_path()) std::filesystem::create_directories(request.toFile.parent_path(), folderError);
@@ -93,7 +99,11 @@ struct CurlTransport::Worker {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, request.redirectProtocols.c_str());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    if (request.stallTimeout.count() > 0) {
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeout.count() + 999) / 1000));
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      Milliseconds(request.connectTimeout, HttpRequest::kDefaultConnectTimeout));
@@ -116,7 +126,8 @@ struct CurlTransport::Worker {
     } else if (request.method != "GET") {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    if (!request.body.empty() || request.method == "POST" || request.method == "PUT") {
+    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH" ||
+        request.method == "MERGE") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
       if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -137,11 +148,18 @@ struct CurlTransport::Worker {
     if (transfer.file != nullptr && std::fflush(transfer.file) != 0) transfer.fileFailed = true;
     if (transfer.fileFailed) {
       response.outcome = HttpOutcome::FileError;
-      response.error = "Cannot write " + transfer.call->request_.toFile.string();
+      response.error = "Cannot write " + transfer.call->request().toFile.string();
+    } else if (transfer.tooLarge) {
+      response.outcome = HttpOutcome::ConnectionError;
+      response.bodyTooLarge = true;
+      response.body.clear();
+      response.error = "The response body is larger than the limit of " +
+                       std::to_string(transfer.call->request().maxBodyBytes) + " bytes";
     } else if (code == CURLE_OK) {
       response.outcome = HttpOutcome::Completed;
     } else {
       response.outcome = HttpOutcome::ConnectionError;
+      response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
       response.error = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
     }
     Finish(transfer);
@@ -159,24 +177,7 @@ struct CurlTransport::Worker {
       std::fclose(transfer.file);
       transfer.file = nullptr;
     }
-    HttpCall& call = *transfer.call;
-    HttpCall::Callback callback;
-    {
-      std::lock_guard lock(call.mutex_);
-      if (call.finished_) return;
-      call.finished_ = true;
-      if (call.abortRequested_) {
-        transfer.response.outcome = HttpOutcome::Aborted;
-        transfer.response.error = "Request aborted";
-      }
-      callback = std::move(call.callback_);
-    }
-    if (!callback) return;
-    try {
-      callback(std::move(transfer.response));
-    } catch (...) {
-      Logger::Get().LogException(std::current_exception());
-    }
+    IHttpTransport::Finish(*transfer.call, std::move(transfer.response));
   }
 
   static void Release(CURLM* multi, Transfer& transfer) {
@@ -193,24 +194,14 @@ struct CurlTransport::Worker {
 };
 
 bool HttpCall::Abort() {
-  CurlTransport* transport = nullptr;
+  IHttpTransport* transport = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (finished_ || abortRequested_) return false;
     abortRequested_ = true;
     transport = transport_;
   }
-  if (transport != nullptr) {
-    {
-      std::lock_guard lock(transport->mutex_);
-      // A call the worker has not taken yet is finished as aborted when it is taken.
-      for (const auto& waiting : transport->incoming_) {
-        if (waiting.get() == this) return true;
-      }
-      transport->aborting_.push_back(weak_from_this());
-    }
-    transport->Wake();
-  }
+  if (transport != nullptr) transport->OnAbortRequested(shared_from_this());
   return true;
 }
 
@@ -219,21 +210,65 @@ bool HttpCall::IsFinished() const {
   return finished_;
 }
 
+bool HttpCall::AbortRequested() const {
+  std::lock_guard lock(mutex_);
+  return abortRequested_;
+}
+
+std::shared_ptr<HttpCall> IHttpTransport::MakeCall(HttpRequest request, HttpCall::Callback callback, bool bound) {
+  auto call = std::make_shared<HttpCall>();
+  call->request_ = std::move(request);
+  call->callback_ = std::move(callback);
+  if (bound) call->transport_ = this;
+  return call;
+}
+
+bool IHttpTransport::Finish(HttpCall& call, HttpResponse&& response) {
+  HttpCall::Callback callback;
+  {
+    std::lock_guard lock(call.mutex_);
+    if (call.finished_) return false;
+    call.finished_ = true;
+    call.transport_ = nullptr;
+    if (call.abortRequested_) {
+      response.outcome = HttpOutcome::Aborted;
+      response.error = "Request aborted";
+    }
+    callback = std::move(call.callback_);
+  }
+  if (!callback) return true;
+  try {
+    callback(std::move(response));
+  } catch (...) {
+    Logger::Get().LogException(std::current_exception());
+  }
+  return true;
+}
+
+void CurlTransport::OnAbortRequested(const std::shared_ptr<HttpCall>& call) {
+  {
+    std::lock_guard lock(mutex_);
+    // A call the worker has not taken yet is finished as aborted when it is taken.
+    for (const auto& waiting : incoming_) {
+      if (waiting == call) return;
+    }
+    aborting_.push_back(call);
+  }
+  Wake();
+}
+
 CurlTransport::CurlTransport() = default;
 
 CurlTransport::~CurlTransport() { Shutdown(); }
 
 std::shared_ptr<HttpCall> CurlTransport::Send(HttpRequest request, HttpCall::Callback callback) {
-  auto call = std::make_shared<HttpCall>();
-  call->request_ = std::move(request);
-  call->callback_ = std::move(callback);
+  auto call = MakeCall(std::move(request), std::move(callback), true);
   bool refused = false;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) {
       refused = true;
     } else {
-      call->transport_ = this;
       incoming_.push_back(call);
       if (!started_) {
         GlobalInit();
@@ -307,11 +342,7 @@ void CurlTransport::Run() {
       stopping = stopping_;
     }
     for (auto& call : incoming) {
-      bool abortedAlready;
-      {
-        std::lock_guard lock(call->mutex_);
-        abortedAlready = call->abortRequested_;
-      }
+      const bool abortedAlready = call->AbortRequested();
       if (abortedAlready || stopping) {
         Worker::Transfer transfer;
         transfer.call = call;

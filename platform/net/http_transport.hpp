@@ -39,6 +39,13 @@ struct HttpRequest {
   std::string protocols = "http,https";
   std::string redirectProtocols = "http,https";
   bool followRedirects = true;
+  int maxRedirects = 10;
+  // Zero: no limit. Otherwise a body (counted after content decoding) that
+  // grows past it ends the transfer as a connection error, keeping nothing.
+  std::size_t maxBodyBytes = 0;
+  // Zero: off. Otherwise a transfer that moves no byte for this long (whole
+  // seconds, rounded up) ends as timed out.
+  std::chrono::milliseconds stallTimeout{0};
   // Empty: the body is kept in memory. Otherwise it is written to this file
   // as it arrives (created or truncated when the transfer starts, its
   // folders made when missing).
@@ -59,7 +66,11 @@ struct HttpResponse {
   std::string body;  // empty when written to a file
   std::size_t bytesReceived = 0;
   std::string error;  // libcurl's text for the failure
+  bool timedOut = false;      // a ConnectionError that was a time-out
+  bool bodyTooLarge = false;  // a ConnectionError for a body over maxBodyBytes
 };
+
+class IHttpTransport;
 
 // One request in flight.
 class HttpCall : public std::enable_shared_from_this<HttpCall> {
@@ -70,13 +81,16 @@ class HttpCall : public std::enable_shared_from_this<HttpCall> {
   // on the worker. Any thread.
   bool Abort();
   bool IsFinished() const;
+  bool AbortRequested() const;
+  // What was sent; fixed once the call exists.
+  const HttpRequest& request() const { return request_; }
 
  private:
-  friend class CurlTransport;
+  friend class IHttpTransport;
   mutable std::mutex mutex_;
   bool finished_ = false;
   bool abortRequested_ = false;
-  class CurlTransport* transport_ = nullptr;
+  IHttpTransport* transport_ = nullptr;
   HttpRequest request_;
   Callback callback_;
 };
@@ -86,6 +100,18 @@ class IHttpTransport {
   virtual ~IHttpTransport() = default;
   // Any thread. The callback runs exactly once, on the transport's worker.
   virtual std::shared_ptr<HttpCall> Send(HttpRequest request, HttpCall::Callback callback) = 0;
+
+ protected:
+  // A new call; a bound one reports Abort() to OnAbortRequested.
+  std::shared_ptr<HttpCall> MakeCall(HttpRequest request, HttpCall::Callback callback, bool bound);
+  // Runs the call's callback unless it already ran (an abort requested
+  // meanwhile turns the response into Aborted); exceptions from the callback
+  // are logged. False when the call had finished before.
+  static bool Finish(HttpCall& call, HttpResponse&& response);
+  // After Abort() marked a bound, unfinished call; on the aborting thread.
+  virtual void OnAbortRequested(const std::shared_ptr<HttpCall>& call) = 0;
+
+  friend class HttpCall;
 };
 
 class CurlTransport final : public IHttpTransport {
@@ -109,8 +135,9 @@ class CurlTransport final : public IHttpTransport {
   void SetTrustedCertificatesForTesting(std::string pem);
 
  private:
-  friend class HttpCall;
   struct Worker;
+
+  void OnAbortRequested(const std::shared_ptr<HttpCall>& call) override;
 
   void Wake();
   void Run();

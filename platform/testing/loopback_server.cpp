@@ -7,7 +7,16 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -90,6 +99,7 @@ struct LoopbackServer::Impl {
   bool stopping = false;
   std::map<std::string, LoopbackRoute, std::less<>> routes;
   std::map<std::string, int, std::less<>> hits;
+  std::vector<LoopbackRequest> requests;
 
   // False when the server stopped while waiting.
   bool Wait(std::chrono::milliseconds delay, bool forever) {
@@ -106,6 +116,9 @@ struct LoopbackServer::Impl {
     {
       std::lock_guard lock(mutex);
       ++hits[request.path];
+      LoopbackRequest record{request.method, request.target, request.path, {}, request.body};
+      for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
+      requests.push_back(std::move(record));
       if (auto found = routes.find(request.path); found != routes.end()) route = found->second;
     }
     if (!route) {
@@ -137,7 +150,26 @@ struct LoopbackServer::Impl {
                                     });
       return;
     }
+    if (route->gzip) {
+      response.set_header("Content-Encoding", "gzip");
+      response.set_content(Gzip(route->body), route->contentType);
+      return;
+    }
     response.set_content(route->body, route->contentType);
+  }
+
+  static std::string Gzip(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
   }
 };
 
@@ -151,9 +183,15 @@ LoopbackServer::LoopbackServer(Scheme scheme) : scheme_(scheme), impl_(std::make
   if (!impl_->server->is_valid()) Fail("the server cannot be set up");
   impl_->server->set_keep_alive_max_count(1);
   Impl* impl = impl_.get();
-  impl_->server->Get(R"(/.*)", [impl](const httplib::Request& request, httplib::Response& response) {
+  auto handler = [impl](const httplib::Request& request, httplib::Response& response) {
     impl->Handle(request, response);
-  });
+  };
+  impl_->server->Get(R"(/.*)", handler);
+  impl_->server->Post(R"(/.*)", handler);
+  impl_->server->Put(R"(/.*)", handler);
+  impl_->server->Delete(R"(/.*)", handler);
+  impl_->server->Options(R"(/.*)", handler);
+  impl_->server->Patch(R"(/.*)", handler);
 }
 
 LoopbackServer::~LoopbackServer() { Stop(); }
@@ -213,6 +251,115 @@ int LoopbackServer::Hits(std::string_view path) const {
   std::lock_guard lock(impl_->mutex);
   auto found = impl_->hits.find(path);
   return found == impl_->hits.end() ? 0 : found->second;
+}
+
+std::vector<LoopbackRequest> LoopbackServer::Requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+std::string LoopbackRequest::Header(std::string_view name) const {
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+  };
+  for (const auto& [key, value] : headers)
+    if (lower(key) == lower(name)) return value;
+  return {};
+}
+
+struct RawLoopbackServer::Impl {
+  std::string reply;
+  int listener = -1;
+  int stopPipe[2] = {-1, -1};
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::vector<std::string> received;
+
+  // Reads the head, then as many body bytes as Content-Length says (briefly waiting).
+  static std::string ReadRequest(int socket) {
+    std::string data;
+    char buffer[4096];
+    std::size_t wanted = std::string::npos;
+    for (;;) {
+      pollfd ready{socket, POLLIN, 0};
+      if (::poll(&ready, 1, 2000) <= 0) break;
+      const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      data.append(buffer, static_cast<std::size_t>(got));
+      const auto headEnd = data.find("\r\n\r\n");
+      if (headEnd == std::string::npos) continue;
+      if (wanted == std::string::npos) {
+        std::string head = data.substr(0, headEnd);
+        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::size_t length = 0;
+        if (auto at = head.find("content-length:"); at != std::string::npos) length = std::stoul(head.substr(at + 15));
+        wanted = headEnd + 4 + length;
+      }
+      if (data.size() >= wanted) break;
+    }
+    return data;
+  }
+
+  void Serve() {
+    for (;;) {
+      pollfd waits[2] = {{listener, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      if (waits[1].revents != 0) return;
+      const int socket = ::accept(listener, nullptr, nullptr);
+      if (socket < 0) continue;
+      std::string request = ReadRequest(socket);
+      {
+        std::lock_guard lock(mutex);
+        received.push_back(std::move(request));
+      }
+      std::size_t sent = 0;
+      while (sent < reply.size()) {
+        const ssize_t wrote = ::send(socket, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0) break;
+        sent += static_cast<std::size_t>(wrote);
+      }
+      ::shutdown(socket, SHUT_RDWR);
+      ::close(socket);
+    }
+  }
+};
+
+RawLoopbackServer::RawLoopbackServer(std::string reply) : impl_(std::make_unique<Impl>()) {
+  impl_->reply = std::move(reply);
+  impl_->listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (impl_->listener < 0) Fail("cannot make a socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("cannot bind");
+  if (::listen(impl_->listener, 16) != 0) Fail("cannot listen");
+  socklen_t length = sizeof address;
+  ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  if (::pipe(impl_->stopPipe) != 0) Fail("cannot make a pipe");
+  Impl* impl = impl_.get();
+  impl_->thread = std::thread([impl] { impl->Serve(); });
+}
+
+RawLoopbackServer::~RawLoopbackServer() {
+  const char stop = 1;
+  (void)!::write(impl_->stopPipe[1], &stop, 1);
+  if (impl_->thread.joinable()) impl_->thread.join();
+  ::close(impl_->listener);
+  ::close(impl_->stopPipe[0]);
+  ::close(impl_->stopPipe[1]);
+}
+
+std::string RawLoopbackServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<std::string> RawLoopbackServer::Received() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received;
 }
 
 bool StepUntil(Engine& engine, const std::function<bool()>& done, std::chrono::milliseconds wallLimit) {

@@ -44,6 +44,8 @@ struct LoopbackRoute {
   bool stall = false;
   // Announces the whole body's length, sends this many bytes and closes.
   std::optional<std::size_t> truncateAfter;
+  // Sends the body gzip-compressed ("Content-Encoding: gzip").
+  bool gzip = false;
 
   static LoopbackRoute Body(std::string body) {
     LoopbackRoute route;
@@ -53,6 +55,12 @@ struct LoopbackRoute {
   static LoopbackRoute Status(int status, std::string body = {}) {
     LoopbackRoute route = Body(std::move(body));
     route.status = status;
+    return route;
+  }
+  // A redirect (302 unless given) to `location`, absolute or relative.
+  static LoopbackRoute Redirect(std::string location, int status = 302) {
+    LoopbackRoute route = Status(status);
+    route.headers.emplace_back("Location", std::move(location));
     return route;
   }
   static LoopbackRoute Stall() {
@@ -76,6 +84,22 @@ struct LoopbackRoute {
     truncateAfter = bytes;
     return *this;
   }
+  LoopbackRoute& Gzip() {
+    gzip = true;
+    return *this;
+  }
+};
+
+// One request as the server received it.
+struct LoopbackRequest {
+  std::string method;
+  std::string target;  // path and query exactly as sent, still percent-encoded
+  std::string path;    // decoded
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // The first value of a header (names compared without case), or "".
+  std::string Header(std::string_view name) const;
 };
 
 class LoopbackServer {
@@ -93,7 +117,8 @@ class LoopbackServer {
   void Stop();
   bool running() const;
 
-  // A route for GET (and HEAD) of exactly this path.
+  // A route for every method (GET, HEAD, POST, PUT, DELETE, OPTIONS, PATCH) of
+  // exactly this path (decoded).
   void Route(std::string path, LoopbackRoute route);
   void RemoveRoute(const std::string& path);
 
@@ -103,12 +128,36 @@ class LoopbackServer {
   std::string Url(std::string_view path) const;
   // The https variant's certificate (PEM); "" for plain http.
   const std::string& CertificatePem() const;
-  // Requests that reached the path so far.
+  // Requests that reached the path (decoded) so far.
   int Hits(std::string_view path) const;
+  // Every request so far, in arrival order.
+  std::vector<LoopbackRequest> Requests() const;
 
  private:
   struct Impl;
   Scheme scheme_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A bare TCP server on 127.0.0.1 for what an HTTP server will not do: it
+// records each connection's request bytes (head and a Content-Length body)
+// and answers with fixed bytes, then closes. Methods the HTTP server does not
+// know (MERGE) and broken status lines are tested with it.
+class RawLoopbackServer {
+ public:
+  explicit RawLoopbackServer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  ~RawLoopbackServer();
+  RawLoopbackServer(const RawLoopbackServer&) = delete;
+  RawLoopbackServer& operator=(const RawLoopbackServer&) = delete;
+
+  int port() const { return port_; }
+  std::string Url(std::string_view path) const;
+  // The request bytes of each connection so far.
+  std::vector<std::string> Received() const;
+
+ private:
+  struct Impl;
+  int port_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 
