@@ -6,6 +6,7 @@ find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # The loopback test server: cpp-httplib (a shared library built with TLS) over OpenSSL.

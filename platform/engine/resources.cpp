@@ -1,6 +1,8 @@
 #include "platform/engine/resources.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -12,6 +14,16 @@
 
 namespace tv::platform {
 namespace {
+
+struct LibraryKinds {
+  std::mutex mutex;
+  std::vector<AssetKind> kinds;
+  std::atomic<std::size_t> count{0};  // read without the lock on every lookup
+};
+LibraryKinds& TheLibraryKinds() {
+  static LibraryKinds kinds;
+  return kinds;
+}
 
 // Copying onto itself with this context drops every reference an object holds, so
 // objects that refer to each other (a table and its rows) can be freed.
@@ -190,6 +202,25 @@ void Resources::RegisterStandardKinds() {
   RegisterKind({"data", {".asset.json"}, &TypeOf<DataObject>, true, nullptr, &LoadData});
   RegisterKind({"text", {".txt", ".json", ".bytes"}, &TypeOf<TextAsset>, true, nullptr, &LoadText});
   RegisterKind({"scene", {".scene.json"}, nullptr, false, nullptr, nullptr});
+  AdoptLibraryKinds();
+}
+
+void Resources::RegisterLibraryKind(AssetKind kind) {
+  LibraryKinds& library = TheLibraryKinds();
+  std::lock_guard lock(library.mutex);
+  for (const auto& k : library.kinds) {
+    if (k.name == kind.name) return;
+  }
+  library.kinds.push_back(std::move(kind));
+  library.count.store(library.kinds.size(), std::memory_order_release);
+}
+
+void Resources::AdoptLibraryKinds() {
+  LibraryKinds& library = TheLibraryKinds();
+  std::lock_guard lock(library.mutex);
+  for (; libraryKinds_ < library.kinds.size(); ++libraryKinds_) {
+    if (!FindKind(library.kinds[libraryKinds_].name)) RegisterKind(library.kinds[libraryKinds_]);
+  }
 }
 
 Resources::~Resources() {
@@ -229,6 +260,7 @@ const AssetKind* Resources::FindKind(std::string_view name) const {
 }
 
 bool Resources::IndexStale() const {
+  if (TheLibraryKinds().count.load(std::memory_order_acquire) != libraryKinds_) return true;
   if (!indexed_ || indexedVersions_.size() != sources_.size()) return true;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     if (sources_[i]->Version() != indexedVersions_[i]) return true;
@@ -241,6 +273,7 @@ void Resources::EnsureIndex() {
 }
 
 void Resources::BuildIndex() {
+  AdoptLibraryKinds();
   std::map<std::string, std::vector<ResourceFile>> index;
   std::vector<std::uint64_t> versions;
   for (const auto& source : sources_) {

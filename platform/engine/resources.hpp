@@ -12,6 +12,8 @@
 //   prefab  *.prefab.json                     -> a detached template hierarchy (no hook runs on it)
 //   data    *.asset.json                      -> a DataObject of the named type, with sub-objects
 //   scene   *.scene.json                      -> loaded by name through Scenes, not here
+// Libraries above the engine add theirs for every store with RegisterLibraryKind
+// (images, sprites and materials come from platform/render).
 // Load failures (no such path, a load error in the file) give an empty reference;
 // load errors are logged as exceptions naming file, object path and field.
 #pragma once
@@ -114,6 +116,9 @@ class Resources final : public EngineService {
   const std::vector<std::shared_ptr<ResourceSource>>& Sources() const { return sources_; }
   void RegisterKind(AssetKind kind);
   const AssetKind* FindKind(std::string_view name) const;
+  // A kind every store has, also those made before (they take it when they
+  // next index). Registering a name again is ignored. Any thread.
+  static void RegisterLibraryKind(AssetKind kind);
 
   // Builds the path index now (Boot does; otherwise the first lookup does). Two files
   // of one source whose paths differ only in case (or two files of one kind on one
@@ -186,6 +191,7 @@ class Resources final : public EngineService {
     }
   };
   void RegisterStandardKinds();
+  void AdoptLibraryKinds();
   void EnsureIndex();
   bool IndexStale() const;
   AssetRef<Object> Fit(const LoadedAsset& asset, const TypeInfo* wanted) const;
@@ -198,6 +204,7 @@ class Resources final : public EngineService {
   std::map<std::string, std::vector<ResourceFile>> index_;  // lower-case path -> one per kind
   std::vector<std::uint64_t> indexedVersions_;
   bool indexed_ = false;
+  std::size_t libraryKinds_ = 0;  // how many library kinds this store has taken
   std::map<CacheKey, LoadedAsset> cache_;
   std::set<CacheKey> loading_;
   std::vector<std::weak_ptr<Object>> everLoaded_;  // references are released at shutdown

@@ -11,6 +11,7 @@ namespace {
 constexpr std::array<std::string_view, 2> kWeb = {"http", "https"};
 constexpr std::array<std::string_view, 2> kBundle = {"https", "file"};
 constexpr std::array<std::string_view, 1> kSecure = {"https"};
+constexpr std::array<std::string_view, 1> kLocal = {"file"};
 constexpr std::array<std::string_view, 4> kLinks = {"http", "https", "mailto", "market"};
 
 std::string Join(std::span<const std::string_view> schemes, bool withFile) {
@@ -33,6 +34,7 @@ const char* UrlUseName(UrlUse use) noexcept {
     case UrlUse::VideoDownload: return "video download";
     case UrlUse::OpenedLink: return "opened link";
     case UrlUse::Rest: return "REST";
+    case UrlUse::CachedImage: return "cached image";
   }
   return "unknown";
 }
@@ -44,6 +46,7 @@ std::span<const std::string_view> AcceptedSchemes(UrlUse use) noexcept {
     case UrlUse::VideoDownload: return kSecure;
     case UrlUse::OpenedLink: return kLinks;
     case UrlUse::Rest: return kWeb;
+    case UrlUse::CachedImage: return kLocal;
   }
   return {};
 }

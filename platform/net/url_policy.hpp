@@ -3,6 +3,7 @@
 // where plain http, local files or other schemes may appear:
 //
 //   images               http, https
+//   cached images        file (callers keep it inside the persistent data folder)
 //   asset bundles        https, file (bundles shipped or unpacked on the device)
 //   video downloads      https
 //   opened links         http, https, mailto, market (the store)
@@ -19,9 +20,9 @@
 
 namespace tv::platform {
 
-enum class UrlUse { Image, Bundle, VideoDownload, OpenedLink, Rest };
+enum class UrlUse { Image, Bundle, VideoDownload, OpenedLink, Rest, CachedImage };
 
-// "image", "asset bundle", "video download", "opened link", "REST".
+// "image", "asset bundle", "video download", "opened link", "REST", "cached image".
 const char* UrlUseName(UrlUse use) noexcept;
 
 // Lower-case schemes, in the order of the table above.
@@ -34,7 +35,7 @@ bool AcceptsScheme(UrlUse use, std::string_view scheme) noexcept;
 Uri RequireAcceptedScheme(UrlUse use, std::string_view url);
 
 // The schemes libcurl may use for a request and for its redirects
-// ("https,file" and "https").
+// ("https,file" and "https"; "" when the use follows no redirects).
 std::string TransferProtocols(UrlUse use);
 std::string RedirectProtocols(UrlUse use);
 

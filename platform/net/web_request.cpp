@@ -94,6 +94,7 @@ std::shared_ptr<WebRequestOperation> WebRequest::Send() {
   request.totalTimeout = timeout_;
   request.protocols = TransferProtocols(use_);
   request.redirectProtocols = RedirectProtocols(use_);
+  request.followRedirects = !request.redirectProtocols.empty();
   request.toFile = toFile_;
   MainThreadDispatcher* dispatcher = &engine.Dispatcher();
   std::weak_ptr<WebRequest> self = weak_from_this();

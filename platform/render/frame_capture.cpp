@@ -7,6 +7,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/render/image_codec.hpp"
 
 namespace tv::platform {
 
@@ -69,6 +70,13 @@ CapturedImage DecodePng(ByteView bytes) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) {
     throw FormatException(std::string("The PNG image cannot be read: ") + png.image.message);
+  }
+  // A damaged header may claim any size: refuse it before allocating.
+  if (png.image.width == 0 || png.image.height == 0 || png.image.width > png_uint_32(kMaximumImageSide) ||
+      png.image.height > png_uint_32(kMaximumImageSide) ||
+      static_cast<long long>(png.image.width) * png.image.height > kMaximumImagePixels) {
+    throw FormatException("The PNG image is too large (" + std::to_string(png.image.width) + "x" +
+                          std::to_string(png.image.height) + ").");
   }
   png.image.format = PNG_FORMAT_RGBA;
   CapturedImage out;

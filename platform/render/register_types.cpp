@@ -1,11 +1,12 @@
 #include "platform/render/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
-#include "platform/render/material.hpp"
-#include "platform/render/sprite.hpp"
-#include "platform/render/texture_resource.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/render/render_assets.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/render/texture.hpp"
 
 namespace tv::platform::render {
 
@@ -14,8 +15,9 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<MeshFilter>();
   r.Add<MeshRenderer>();
   r.Add<Sprite>();
-  r.Add<Texture>();
+  r.Add<Texture2D>();
   r.Add<Material>();
+  RegisterAssetKinds();
 }
 
 }  // namespace tv::platform::render

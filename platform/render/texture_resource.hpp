@@ -1,16 +1,11 @@
-// A texture as an authored resource. A resource with identity only for now: UI data values refer to it by path;
-// its content comes with the code that draws it.
+// The texture that UI data values and raw images refer to is the engine's
+// one Texture2D; this name stays for the code that spells it so.
 #pragma once
 
-#include "platform/engine/data_object.hpp"
+#include "platform/render/texture.hpp"
 
 namespace tv::platform {
 
-class Texture : public DataObject {
-  TV_REFLECTABLE(Texture);
-
- public:
-  Texture() = default;
-};
+using Texture = Texture2D;
 
 }  // namespace tv::platform

@@ -4,6 +4,8 @@
 #include "ui/data/register_data_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
+#include "ui/nodes/register_image_node_types.hpp"
+#include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
 
@@ -11,6 +13,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterDataTypes(r);
   RegisterManagerTypes(r);
   RegisterInputTypes(r);
+  RegisterWidgetTypes(r);
+  RegisterImageNodeTypes(r);
 }
 
 }  // namespace tv::ui

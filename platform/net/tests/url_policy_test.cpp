@@ -24,6 +24,7 @@ TEST(UrlPolicyTest, EachUseAcceptsItsSchemesOnly) {
       {UrlUse::VideoDownload, {"https"}, {"http", "file"}},
       {UrlUse::OpenedLink, {"http", "https", "mailto", "market"}, {"file", "javascript", "ftp"}},
       {UrlUse::Rest, {"http", "https"}, {"file", "ftp"}},
+      {UrlUse::CachedImage, {"file"}, {"http", "https", "ftp"}},
   };
   for (const auto& c : cases) {
     for (const auto& scheme : c.accepted) EXPECT_TRUE(AcceptsScheme(c.use, scheme)) << UrlUseName(c.use) << " " << scheme;
