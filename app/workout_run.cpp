@@ -51,6 +51,7 @@
 #include "platform/engine/scenes.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/sdk/social_login_sdk.hpp"
+#include "platform/uikit/canvas_update.hpp"
 
 namespace {
 
@@ -333,6 +334,8 @@ int main(int argc, char** argv) {
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
   std::string uiLine = "ui: not started";
+  std::string renderLine = "render: no canvases";
+  std::size_t renderCanvases = 0, renderRenderers = 0, renderDrawing = 0;
   std::vector<std::string> uiPanels;
   bool uiOccluded = false;
   tv::app::SocialSummary social;
@@ -454,6 +457,15 @@ int main(int argc, char** argv) {
                  " screen-occluded=" + (uiOccluded ? "yes" : "no");
       }
     }
+    // What the last frame's render phase recorded of the UI.
+    if (const auto* canvases = tv::platform::CanvasUpdateRegistry::Current()) {
+      const tv::platform::FrameSnapshot& snapshot = canvases->lastSnapshot();
+      renderCanvases = snapshot.canvases.size();
+      renderRenderers = snapshot.renderers.size();
+      renderDrawing = snapshot.DrawingRendererCount();
+      renderLine = "render: canvases=" + std::to_string(renderCanvases) + " renderers=" +
+                   std::to_string(renderRenderers) + " drawing=" + std::to_string(renderDrawing);
+    }
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -497,6 +509,7 @@ int main(int argc, char** argv) {
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
     std::printf("%s\n", uiLine.c_str());
+    std::printf("%s\n", renderLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -533,6 +546,7 @@ int main(int argc, char** argv) {
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
     j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
+    j["render"] = {{"canvases", renderCanvases}, {"renderers", renderRenderers}, {"drawing", renderDrawing}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());
