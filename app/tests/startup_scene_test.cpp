@@ -9,6 +9,7 @@
 
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
+#include "app/ui/app_ui_manager.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/engine/scenes.hpp"
@@ -66,8 +67,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
               ElementsAre("DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
                           "SceneManager", "AssetManager", "DebugManager", "StatusLoggingManager",
                           "StartupSaveGameManager", "FileManager", "CacheManager", "TouchManager",
-                          "ScreenCaptureManager", "KeyboardManager", "AppUiManager", "SocialManager", "LocalNotificationManager",
-                          "SocialSignInManager"));
+                          "ScreenCaptureManager", "KeyboardManager", "AppUiManager", "SocialManager",
+                          "LocalNotificationManager", "SocialSignInManager"));
   // The asset scene arrives a frame later and becomes the active scene.
   Step();
   EXPECT_EQ(initialiser->assetSceneName, "StartupAssets");
@@ -77,6 +78,13 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
   EXPECT_FALSE(ManagerRoot::Find()->GetManager<SceneManager>().Busy());
   EXPECT_EQ(ReadText(DataFolder() / "Data" / "Shipped" / "Welcome").rfind("Welcome to Tarvolin Workout.", 0), 0u)
       << "the shipped note reaches the download cache";
+  // The application's UI manager opens the demo panel with the start-up assets.
+  auto& ui = ManagerRoot::Find()->GetManager<AppUiManager>();
+  ASSERT_TRUE(engine().RunUntil([&] { return ui.DemoPanel() != nullptr && !ui.InputBlocked(); }, 2.0));
+  EXPECT_THAT(ui.OpenPanelNames(), ElementsAre("uiscene_demo"));
+  EXPECT_EQ(ui.DemoPanel()->Name(), "uiscene_demo");
+  Frame();
+  EXPECT_TRUE(ui.IsScreenOccluded()) << "the demo's top bar is an occluder";
   EXPECT_EQ(Log().Count(platform::LogType::Exception), 0u);
   EXPECT_EQ(Log().Count(platform::LogType::Error), 0u);
 }

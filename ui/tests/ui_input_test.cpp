@@ -197,7 +197,7 @@ TEST_F(UiInputTest, ValidTapTable) {
   };
   platform::SceneObject& button = box("Button", root, {200, 200}, {200, 100});
   button.AddComponent<platform::Button>();
-  box("Label", button.transform(), {110, 60}, {40, 20});  // lies over (250..290, 250..270)
+  box("Label", button.transform(), {110, 60}, {40, 20});  // the button spans (100..300, 150..250), the label (190..230, 200..220)
   box("Plain", root, {600, 600}, {100, 100});
   box("Other", root, {800, 600}, {100, 100});
   platform::SceneObject& hidden = box("Hidden", root, {600, 900}, {100, 100});
@@ -213,7 +213,8 @@ TEST_F(UiInputTest, ValidTapTable) {
     const char* expected;  // null: nothing raised
   };
   const Case cases[] = {
-      {{270, 260}, {210, 210}, "Button pressable"},  // label to background of the same button
+      {{210, 210}, {280, 240}, "Button pressable"},  // label to background of the same button
+      {{280, 240}, {210, 210}, "Label pressable"},   // and back: the release's object is reported
       {{610, 610}, {620, 620}, "Plain"},               // same plain image
       {{610, 610}, {810, 610}, nullptr},               // one plain image to another
       {{610, 910}, {620, 920}, nullptr},               // invisible

@@ -263,10 +263,12 @@ TEST_F(UiManagerTest, ClonesAreFiledInThePrimaryAssetEvenForASecondaryList) {
   EXPECT_THROW(ui().CloneListElement(map, panel, *list, std::nullopt, false), DuplicateKeyException);
   EXPECT_THROW(ui().CloneListElement<TestPanelData>(panel, *list, std::nullopt, false), InvalidCastException);
 
+  // The typed clone is made and listed before its type is checked.
   journal.clear();
+  EXPECT_EQ(list->Count(), 3);
   ui().RemoveListElement(panel, *list, *clone);
   EXPECT_THAT(journal, ElementsAre("shutdown row"));
-  EXPECT_FALSE(list->IsDisabled(*clone));
+  EXPECT_EQ(list->Count(), 2);
   EXPECT_EQ(panel->FindDataStorageNode<JournalNode>("row", std::string("7")), nullptr);
 }
 
@@ -287,7 +289,7 @@ TEST_F(UiManagerTest, LoadingANameThatIsOpenFailsAndLeavesTheOpenPanelAlone) {
   // The shared primary asset was initialised again by the second load; it is not shut down.
   EXPECT_THAT(journal, ElementsAre("init a", "init b"));
   EXPECT_EQ(ui().GetPanelByName("uiscene_test"), panel);
-  EXPECT_EQ(engine().GetScenes().Count(), 3u) << "Start, the open panel, and the first asset scene only";
+  EXPECT_EQ(engine().GetScenes().Count(), 2u) << "Start and the open panel: the second copy is unloaded";
   journal.clear();
   ui().Close(panel);
   EXPECT_THAT(journal, ElementsAre("shutdown a", "shutdown b"));

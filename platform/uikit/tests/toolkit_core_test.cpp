@@ -147,6 +147,7 @@ TEST_F(ToolkitCoreTest, ParentResizeKeepsAnchoredPositionsAndTellsTheSubtree) {
   label.set_anchorMin({0, 0});
   label.set_anchorMax({1, 1});
   label.set_sizeDelta({0, 0});
+  label.set_anchoredPosition({0, 0});
   auto* labelListener = label.sceneObject().AddComponent<Listener>();
   rootListener->rectChanges = labelListener->rectChanges = 0;
 
@@ -279,7 +280,8 @@ TEST_F(ToolkitCoreTest, TouchesDispatchToTheNearestHandlerAndAnswerPointerOver) 
   engine().Input().TouchUp(0);
   Frame();
   EXPECT_EQ(journal, (std::vector<std::string>{"Panel:enter", "Panel:down", "Panel:begin", "Panel:drag", "Panel:up",
-                                               "Panel:end", "Panel:exit"}));
+                                               "Panel:click", "Panel:end", "Panel:exit"}))
+      << "a drag of the pressed object itself still ends in its click";
   EXPECT_FALSE(PointerOverInterface::IsPointerOverObject(0));
 
   // A tap without moving clicks.
