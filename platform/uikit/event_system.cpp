@@ -44,10 +44,13 @@ class ToolkitPointerQuery final : public IPointerOverInterface {
 
 }  // namespace
 
-UiToolkitState::UiToolkitState(Engine& engine) {
+UiToolkitState::UiToolkitState(Engine& engine) : engine_(engine) {
   engine.AddPhaseHook(Phase::Input, [this] { ProcessInput(); });
   engine.AddPhaseHook(Phase::CanvasUpdate, [this] { FitCanvases(); });
+  screenListener_ = engine.Device().Screen().AddChangedListener([this](const Screen&) { screenChanged_ = true; });
 }
+
+UiToolkitState::~UiToolkitState() { engine_.Device().Screen().RemoveChangedListener(screenListener_); }
 
 UiToolkitState& UiToolkitState::Of(Engine& engine) {
   if (auto* state = engine.FindService<UiToolkitState>()) return *state;
@@ -64,6 +67,8 @@ void UiToolkitState::ProcessInput() {
 }
 
 void UiToolkitState::FitCanvases() {
+  if (!screenChanged_) return;
+  screenChanged_ = false;
   for (std::size_t i = 0; i < canvases.size(); ++i) canvases[i]->FitToScreen();
 }
 

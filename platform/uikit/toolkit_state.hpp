@@ -4,6 +4,7 @@
 // canvas phase). Lists keep the order things were enabled in.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
@@ -21,6 +22,7 @@ class UiToolkitState final : public EngineService {
   static UiToolkitState* Current();
 
   explicit UiToolkitState(Engine& engine);
+  ~UiToolkitState() override;
 
   std::vector<EventSystem*> eventSystems;
   std::vector<StandardRaycaster*> raycasters;
@@ -46,6 +48,12 @@ class UiToolkitState final : public EngineService {
  private:
   void ProcessInput();
   void FitCanvases();
+
+  // Canvases refit only after the screen changed: asking the device every
+  // frame would cost a quiet frame its allocation-free run.
+  Engine& engine_;
+  std::uint64_t screenListener_ = 0;
+  bool screenChanged_ = false;
 };
 
 }  // namespace tv::platform

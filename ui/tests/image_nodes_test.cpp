@@ -28,6 +28,7 @@
 #include "platform/testing/loopback_server.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/manager/ui_manager.hpp"
+#include "ui/tests/ui_manager_fixture.hpp"
 #include "ui/nodes/ui_data_storage_node_image.hpp"
 #include "ui/nodes/ui_data_storage_node_image_reference.hpp"
 #include "ui/nodes/ui_data_storage_node_image_url.hpp"
@@ -47,7 +48,7 @@ class ImageNodesTestInitialiser final : public framework::SceneInitialiser {
     saveGameManager_ = AcquireManager<framework::StartupSaveGameManager>();
     AcquireManager<framework::FileManager>();
     AcquireManager<framework::CacheManager>();
-    AcquireManager<UiManager>();
+    AcquireManager<TestUiManager>();
   }
 
  private:
@@ -85,6 +86,7 @@ std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
 class ImageNodesTest : public platform::testing::EngineFixture {
  protected:
   ImageNodesTest() : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+    platform::TypeRegistry::Instance().Add<TestUiManager>();
     platform::TypeRegistry::Instance().Add<ImageNodesTestInitialiser>();
     Config().dataDir = scratch / "prefs";
     Config().device.persistent_data_path = (scratch / "persistent").string();
@@ -106,7 +108,7 @@ class ImageNodesTest : public platform::testing::EngineFixture {
     std::filesystem::remove_all(scratch, ignored);
   }
 
-  UiManager& ui() const { return framework::ManagerRoot::Find()->GetManager<UiManager>(); }
+  UiManager& ui() const { return framework::ManagerRoot::Find()->GetManager<TestUiManager>(); }
   CacheManager& cache() const { return framework::ManagerRoot::Find()->GetManager<CacheManager>(); }
 
   template <class T>

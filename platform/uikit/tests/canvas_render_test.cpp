@@ -227,6 +227,7 @@ TEST_F(CanvasRenderTest, ImageModesBuildTheirMeshes) {
   AssetRef<Sprite> plain = Sprite::Create(texture, platform::Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100);
   image.set_sprite(plain);
   image.set_type(Image::Type::Tiled);
+  image.set_fillCenter(true);
   Frame();
   const UiMesh& tiled = image.canvasRenderer().mesh();
   ASSERT_EQ(tiled.vertices.size(), 4u);
@@ -309,9 +310,15 @@ TEST_F(CanvasRenderTest, QuietFrameAllocatesNothing) {
   for (int i = 0; i < 50; ++i) Box("Image", canvas.transform(), {10, 10}).set_sprite(sprite);
   Step(3);
   AllocationScope scope;
-  Step(5);
+  Step(50);
   EXPECT_EQ(scope.count(), 0u);
   EXPECT_EQ(Snapshot().renderers.size(), 50u);
+  EXPECT_EQ(Registry().lastRebuildCount(), 0);
+  // The screen turning still refits the canvas (and so rebuilds the images).
+  Device().Screen().SetResolution(500, 800);
+  Frame();
+  EXPECT_FLOAT_EQ(canvas.GetComponent<RectTransform>()->rect().width, 500);
+  EXPECT_EQ(Registry().lastRebuildCount(), 50);
 }
 
 }  // namespace
