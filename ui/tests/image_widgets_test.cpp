@@ -10,6 +10,7 @@
 
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/render/frame_capture.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
@@ -184,16 +185,11 @@ TEST_F(ImageWidgetsTest, TheOlderFrameFieldLoadsAsTheSprite) {
   Files().Add("scenes/frame.scene.json", R"({ "kind": "scene", "name": "frame", "objects": [
       { "id": 1, "name": "Old", "rect": {}, "components": [ { "id": 2, "type": "TarvolinImage",
           "fields": { "m_Frame": { "asset": "sprites/frame" } } } ] } ] })");
-  const std::string png = [] {
-    // A 1x1 opaque white PNG.
-    const unsigned char bytes[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-                                   0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                   0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                   0xda, 0x63, 0xf8, 0xff, 0xff, 0xff, 0x7f, 0x00, 0x09, 0xfb, 0x03, 0xfd, 0x05, 0x43,
-                                   0x45, 0xca, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  }();
-  Files().Add("sprites/frame.png", png);
+  platform::CapturedImage pixel;
+  pixel.width = pixel.height = 1;
+  pixel.rgba = {255, 255, 255, 255};
+  const platform::Bytes png = platform::EncodePng(pixel);
+  Files().Add("sprites/frame.png", std::string(png.begin(), png.end()));
   platform::Scene& scene = engine().GetScenes().Load("frame");
   ASSERT_EQ(scene.rootCount(), 1u);
   auto* image = scene.GetRoot(0)->GetComponent<TarvolinImage>();
@@ -344,6 +340,8 @@ TEST_F(ImageWidgetsTest, SkewSidesAndTheFlatMesh) {
 }
 
 TEST_F(ImageWidgetsTest, GradientImagesDrawThroughTheirOwnMaterials) {
+  Files().Add("materials/material_ui_defaultgradient.mat.json",
+              R"({ "shader": "UI/DefaultGradient", "colours": { "_Color": [1, 1, 1, 1], "_SecondaryColor": [1, 1, 1, 1] } })");
   auto& a = Add<GradientImage>("A", {100, 40});
   auto& b = Add<GradientImage>("B", {60, 20});
   a.primaryTint = Color::red;
@@ -367,6 +365,7 @@ TEST_F(ImageWidgetsTest, GradientImagesDrawThroughTheirOwnMaterials) {
 }
 
 TEST_F(ImageWidgetsTest, GreyscaleImagesShareTheGreyscaleMaterial) {
+  Files().Add("materials/material_ui_defaultgreyscale.mat.json", R"({ "shader": "UI/DefaultGreyscale" })");
   auto& a = Add<GreyscaleImage>("A", {10, 10});
   auto& b = Add<GreyscaleImage>("B", {10, 10});
   Frame();
