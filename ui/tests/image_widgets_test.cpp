@@ -159,6 +159,28 @@ TEST_F(ImageWidgetsTest, OverrideLayerFallsBackToTheAuthoredValues) {
   EXPECT_EQ(image.material(), authoredMaterial);
 }
 
+TEST_F(ImageWidgetsTest, AlphaHitTestReadsTheActiveSprite) {
+  // Left half opaque, right half transparent.
+  AssetRef<Texture2D> texture = MakeTexture(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 2; x < 4; ++x) texture->SetPixel(x, y, Color32(0, 0, 0, 0));
+  }
+  auto& image = Add<TarvolinImage>("Image", {400, 400});
+  image.set_sprite(Sprite::Create(texture, Rect(0, 0, 4, 4)));
+  const Vector2 centre(Device().Screen().Width() / 2.0f, Device().Screen().Height() / 2.0f);
+  const Vector2 left = centre + Vector2(-100, 0), right = centre + Vector2(190, 0);
+  image.set_alphaHitTestMinimumThreshold(0.5f);
+  EXPECT_TRUE(image.Raycast(left, nullptr));
+  EXPECT_FALSE(image.Raycast(right, nullptr));
+  image.set_overrideEmptySprite(true);
+  EXPECT_TRUE(image.Raycast(right, nullptr)) << "without an active sprite every point hits";
+  image.set_overrideEmptySprite(false);
+  texture->set_isReadable(false);
+  ExpectError("Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. ");
+  EXPECT_TRUE(image.Raycast(right, nullptr));
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 TEST_F(ImageWidgetsTest, StoredFieldsMigrateAfterLoading) {
   Files().Add("scenes/migrations.scene.json", R"({ "kind": "scene", "name": "migrations", "objects": [
       { "id": 1, "name": "Old", "rect": {}, "components": [ { "id": 2, "type": "TarvolinImage",

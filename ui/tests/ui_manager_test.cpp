@@ -321,20 +321,12 @@ TEST_F(UiManagerTest, WithoutAMaterialLoaderTheManagerStaysNotReady) {
 }
 
 TEST_F(UiManagerTest, TheGreyscaleMaterialLoadedByNameMakesTheManagerReady) {
-  // The least a material loader does: an empty material per file.
-  engine().GetResources().RegisterKind(
-      {"material", {".mat.json"}, &platform::TypeOf<platform::Material>, true, nullptr,
-       [](platform::Resources&, const platform::ResourceFile&, platform::LoadedAsset& out,
-          const std::function<void(const std::shared_ptr<platform::Object>&)>&) {
-         auto material = std::make_shared<platform::Material>();
-         platform::Lifecycle::StampType(*material);
-         out.main = material;
-       }});
   Files().Add("materials/material_ui_defaultgreyscale.mat.json", R"({ "shader": "UI/DefaultGreyscale" })");
   Start();
   ui().LoadDefaultAssets();
   ASSERT_TRUE(engine().RunUntil([&] { return ui().Ready(); }, 1.0));
-  EXPECT_NE(ui().GreyscaleMaterial(), nullptr);
+  ASSERT_NE(ui().GreyscaleMaterial(), nullptr);
+  EXPECT_EQ(ui().GreyscaleMaterial()->shader(), "UI/DefaultGreyscale");
 }
 
 }  // namespace
