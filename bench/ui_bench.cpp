@@ -141,7 +141,7 @@ void BM_UiOcclusionFiveByFour(benchmark::State& state) {
   setup.Start();
   setup.OpenPanels();
   if (setup.ui->OpenPanelNames().size() != kPanels) state.SkipWithError("the panels did not open");
-  setup.ui->LateFrame();
+  for (int i = 0; i < 3; ++i) setup.ui->LateFrame();
   const AllocationScope allocations;
   for (auto _ : state) setup.ui->LateFrame();
   Counters(state, allocations);
@@ -169,7 +169,7 @@ void BM_UiInputModuleOneTouch200Targets(benchmark::State& state) {
   setup.Frames(5);
   platform::EventSystem* events = setup.ui->uiEventSystem();
   if (!events->IsPointerOverObject(0)) state.SkipWithError("the touch is over nothing");
-  events->Process();
+  for (int i = 0; i < 3; ++i) events->Process();
   const AllocationScope allocations;
   for (auto _ : state) events->Process();
   Counters(state, allocations);

@@ -75,7 +75,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectAcquiresEveryLayersManagers) {
   ASSERT_NE(initialiser->assetScene(), nullptr);
   EXPECT_EQ(initialiser->assetScene()->Name(), "StartupAssets");
   EXPECT_EQ(engine().GetScenes().ActiveScene().name(), "StartupAssets");
-  EXPECT_FALSE(ManagerRoot::Find()->GetManager<SceneManager>().Busy());
+  // The demo panel loads within the asset stage, which then ends.
+  EXPECT_TRUE(engine().RunUntil([] { return !ManagerRoot::Find()->GetManager<SceneManager>().Busy(); }, 2.0));
   EXPECT_EQ(ReadText(DataFolder() / "Data" / "Shipped" / "Welcome").rfind("Welcome to Tarvolin Workout.", 0), 0u)
       << "the shipped note reaches the download cache";
   // The application's UI manager opens the demo panel with the start-up assets.

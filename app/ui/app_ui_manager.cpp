@@ -1,7 +1,6 @@
 #include "app/ui/app_ui_manager.hpp"
 
 #include "framework/execution/default_asynchronous_operation.hpp"
-#include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::app {
@@ -18,9 +17,9 @@ void AppUiManager::OnLoadSceneAssets(const std::shared_ptr<framework::IAssetHand
       [self](const std::shared_ptr<Panel>& panel) {
         if (AppUiManager* ui = self.get()) ui->demoPanel_ = panel;
       });
+  // The error says why (its own log line); the job runs on without the panel.
   operation->failedAction += [](const std::shared_ptr<framework::IError>& error) {
-    platform::Logger::Get().Log(platform::LogType::Error, LogCategory,
-                                std::string("The demo panel did not open: ") + (error ? error->ToString() : ""));
+    if (error) error->Log();
   };
   Load<Panel>(kDemoPanel, operation, parentHandle);
 }

@@ -79,8 +79,9 @@ void Canvas::FitToScreen() {
   auto* rect = dynamic_cast<RectTransform*>(&transform());
   Engine* engine = Engine::TryCurrent();
   if (!rect || !engine) return;
-  const int width = engine->Device().Screen().Width();
-  const int height = engine->Device().Screen().Height();
+  const UiToolkitState& state = UiToolkitState::Of(*engine);
+  const int width = state.screenWidth();
+  const int height = state.screenHeight();
   if (width == fittedWidth_ && height == fittedHeight_) return;
   fittedWidth_ = width;
   fittedHeight_ = height;

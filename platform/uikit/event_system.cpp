@@ -45,9 +45,15 @@ class ToolkitPointerQuery final : public IPointerOverInterface {
 }  // namespace
 
 UiToolkitState::UiToolkitState(Engine& engine) : engine_(engine) {
+  Screen& screen = engine.Device().Screen();
+  screenWidth_ = screen.Width();
+  screenHeight_ = screen.Height();
+  screenListener_ = screen.AddChangedListener([this](const Screen& changed) {
+    screenWidth_ = changed.Width();
+    screenHeight_ = changed.Height();
+  });
   engine.AddPhaseHook(Phase::Input, [this] { ProcessInput(); });
   engine.AddPhaseHook(Phase::CanvasUpdate, [this] { FitCanvases(); });
-  screenListener_ = engine.Device().Screen().AddChangedListener([this](const Screen&) { screenChanged_ = true; });
 }
 
 UiToolkitState::~UiToolkitState() { engine_.Device().Screen().RemoveChangedListener(screenListener_); }
@@ -67,8 +73,6 @@ void UiToolkitState::ProcessInput() {
 }
 
 void UiToolkitState::FitCanvases() {
-  if (!screenChanged_) return;
-  screenChanged_ = false;
   for (std::size_t i = 0; i < canvases.size(); ++i) canvases[i]->FitToScreen();
 }
 

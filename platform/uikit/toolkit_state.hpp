@@ -1,7 +1,9 @@
 // What the toolkit keeps per engine: the live event systems, raycasters and
 // screen-space root canvases, and the two frame hooks it adds on first use
 // (input processing in the input phase, canvases following the screen in the
-// canvas phase). Lists keep the order things were enabled in.
+// canvas phase). Lists keep the order things were enabled in. The screen size
+// is kept here, told by the screen when it changes: asking the device every
+// frame would journal every question.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ class UiToolkitState final : public EngineService {
 
   explicit UiToolkitState(Engine& engine);
   ~UiToolkitState() override;
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
 
   std::vector<EventSystem*> eventSystems;
   std::vector<StandardRaycaster*> raycasters;
@@ -46,14 +51,11 @@ class UiToolkitState final : public EngineService {
   }
 
  private:
+  Engine& engine_;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  std::uint64_t screenListener_ = 0;
   void ProcessInput();
   void FitCanvases();
-
-  // Canvases refit only after the screen changed: asking the device every
-  // frame would cost a quiet frame its allocation-free run.
-  Engine& engine_;
-  std::uint64_t screenListener_ = 0;
-  bool screenChanged_ = false;
 };
 
 }  // namespace tv::platform

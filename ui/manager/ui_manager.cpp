@@ -12,6 +12,7 @@
 #include "platform/engine/scene_object.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/event_system.hpp"
+#include "platform/uikit/toolkit_state.hpp"
 #include "ui/input/graphic_raycaster.hpp"
 #include "ui/input/occluder.hpp"
 #include "ui/input/occlusion_notifications.hpp"
@@ -424,9 +425,8 @@ bool UiManager::IsRectangleOccluded(const platform::Rect& rectangle) const {
 }
 
 framework::UpdateState UiManager::OnLateFrame() {
-  platform::Engine& engine = platform::Engine::Current();
-  const platform::Rect screen(0, 0, static_cast<float>(engine.Device().Screen().Width()),
-                              static_cast<float>(engine.Device().Screen().Height()));
+  const platform::UiToolkitState& toolkit = platform::UiToolkitState::Of(platform::Engine::Current());
+  const platform::Rect screen(0, 0, static_cast<float>(toolkit.screenWidth()), static_cast<float>(toolkit.screenHeight()));
   const bool occluded = IsRectangleOccluded(screen);
   if (occluded != isScreenOccluded_) {
     // Listeners still read the previous value.

@@ -197,7 +197,8 @@ TEST_F(UiInputTest, ValidTapTable) {
   };
   platform::SceneObject& button = box("Button", root, {200, 200}, {200, 100});
   button.AddComponent<platform::Button>();
-  box("Label", button.transform(), {110, 60}, {40, 20});  // the button spans (100..300, 150..250), the label (190..230, 200..220)
+  // The button spans (100..300, 150..250), its label (190..230, 200..220).
+  box("Label", button.transform(), {110, 60}, {40, 20});
   box("Plain", root, {600, 600}, {100, 100});
   box("Other", root, {800, 600}, {100, 100});
   platform::SceneObject& hidden = box("Hidden", root, {600, 900}, {100, 100});

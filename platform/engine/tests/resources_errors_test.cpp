@@ -50,7 +50,8 @@ TEST_F(LoadErrorTest, EachKindOfBadTemplateNamesWhereItWentWrong) {
       {R"({"objects": [{"id": 3, "name": "Root", "children": [{"id": 3, "name": "Twin"}]}]})",
        "Root/Twin: the id 3 is already used by Root."},
       {R"({"objects": [{"name": "Root", "nmae": "typo"}]})", "Root: unknown key 'nmae'."},
-      {R"({"objects": [{"name": "Root", "rect": {}}]})", "Root: \"rect\" (rect transforms) is not supported yet."},
+      // Rect transforms come with the UI toolkit, which this suite does not register.
+      {R"({"objects": [{"name": "Root", "rect": {}}]})", "Root: rect: rect transforms need the UI toolkit's types registered."},
       {R"({"objects": [{"name": "Root", "transform": {"position": [0, 0, "z"]}}]})",
        "Root: transform.position: Expected a number for Platform.Vector3, found string."},
       {R"({"objects": [{"name": "Root", "layer": 40}]})",
