@@ -59,6 +59,7 @@
 #include "ui/nodes/ui_data_storage_node_text.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "platform/sdk/ads_sdk.hpp"
+#include "platform/uikit/canvas_update.hpp"
 
 namespace {
 
@@ -377,6 +378,8 @@ int main(int argc, char** argv) {
   std::string socialLine = "social: not started";
   DemoTitle demoTitle{"", "", "not read"};
   std::string uiLine = "ui: not started";
+  std::string renderLine = "render: no canvases";
+  std::size_t renderCanvases = 0, renderRenderers = 0, renderDrawing = 0;
   std::vector<std::string> uiPanels;
   bool uiOccluded = false;
   tv::app::SocialSummary social;
@@ -538,6 +541,15 @@ int main(int argc, char** argv) {
     }
     demoTitle = ReadDemoTitle(engine);
     analyticsLine = analytics.Line(engine, analyticsFile);
+    // What the last frame's render phase recorded of the UI.
+    if (const auto* canvases = tv::platform::CanvasUpdateRegistry::Current()) {
+      const tv::platform::FrameSnapshot& snapshot = canvases->lastSnapshot();
+      renderCanvases = snapshot.canvases.size();
+      renderRenderers = snapshot.renderers.size();
+      renderDrawing = snapshot.DrawingRendererCount();
+      renderLine = "render: canvases=" + std::to_string(renderCanvases) + " renderers=" +
+                   std::to_string(renderRenderers) + " drawing=" + std::to_string(renderDrawing);
+    }
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -588,6 +600,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", webService.Line().c_str());
     std::printf("%s\n", adverts.Line().c_str());
     std::printf("%s\n", analyticsLine.c_str());
+    std::printf("%s\n", renderLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -626,6 +639,7 @@ int main(int argc, char** argv) {
                    {"notificationsActivated", social.notificationsActivated}};
     j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
     j["rest"] = webService.Line();
+    j["render"] = {{"canvases", renderCanvases}, {"renderers", renderRenderers}, {"drawing", renderDrawing}};
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -128,7 +128,12 @@ void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
 }
 
 void Engine::RunPhaseHooks(Phase phase) {
-  for (auto& hook : phaseHooks_[std::size_t(phase)]) Lifecycle::Guard(nullptr, hook);
+  // A hook may add hooks (a library's first use); by index, so they run too.
+  auto& hooks = phaseHooks_[std::size_t(phase)];
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    std::function<void()>& hook = hooks[i];
+    Lifecycle::Guard(nullptr, hook);
+  }
 }
 
 // ---- the frame -----------------------------------------------------------------

@@ -18,6 +18,7 @@ TV_TYPE(tv::platform::Canvas, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&Canvas::overrideSorting_>("overrideSorting", TV_PRIVATE);
   tv_b_.template Field<&Canvas::worldCamera_>("worldCamera", TV_PRIVATE);
   tv_b_.template Field<&Canvas::scaleFactor_>("scaleFactor", TV_PRIVATE);
+  tv_b_.template Field<&Canvas::referencePixelsPerUnit_>("referencePixelsPerUnit", TV_PRIVATE);
 TV_TYPE_END
 
 TV_TYPE(tv::platform::CanvasGroup, tv::platform::Behaviour, "Engine")

@@ -39,6 +39,9 @@ class Canvas : public Behaviour {
   void set_worldCamera(Camera* camera);
   float scaleFactor() const { return scaleFactor_; }
   void set_scaleFactor(float factor);
+  // Sprite pixels per UI unit that draw one to one (images divide by it).
+  float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
+  void set_referencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value; }
 
   // No enabled canvas above it.
   bool isRootCanvas() const;
@@ -67,6 +70,7 @@ class Canvas : public Behaviour {
   bool overrideSorting_ = false;
   Ref<Camera> worldCamera_;
   float scaleFactor_ = 1;
+  float referencePixelsPerUnit_ = 100;
   int fittedWidth_ = -1, fittedHeight_ = -1;
 };
 

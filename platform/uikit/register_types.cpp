@@ -16,6 +16,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Canvas>();
   r.Add<CanvasGroup>();
   r.Add<Graphic>();
+  r.Add<MaskableGraphic>();
   r.Add<Image>();
   r.Add<Text>();
   r.Add<EventSystem>();

@@ -26,8 +26,8 @@ class NonDrawingGraphic : public platform::Graphic {
   // Every occurrence.
   void RemoveHole(platform::RectTransform* rectTransform);
   // Nothing to draw: material and vertex changes need no work.
-  void SetMaterialDirty() {}
-  void SetVerticesDirty() {}
+  void SetMaterialDirty() override {}
+  void SetVerticesDirty() override {}
 
   bool Raycast(platform::Vector2 screenPoint, const platform::Camera* eventCamera) const override;
 };

@@ -325,7 +325,8 @@ TEST_F(UiManagerTest, TheGreyscaleMaterialLoadedByNameMakesTheManagerReady) {
   Start();
   ui().LoadDefaultAssets();
   ASSERT_TRUE(engine().RunUntil([&] { return ui().Ready(); }, 1.0));
-  EXPECT_NE(ui().GreyscaleMaterial(), nullptr);
+  ASSERT_NE(ui().GreyscaleMaterial(), nullptr);
+  EXPECT_EQ(ui().GreyscaleMaterial()->shader(), "UI/DefaultGreyscale");
 }
 
 }  // namespace
