@@ -14,6 +14,8 @@ void RegisterDataTypes(platform::TypeRegistry& r) {
   r.AddEnum<RichTextFontStyles>("Tarvolin.UI");
   r.AddEnum<TextAnchor>("Tarvolin.UI");
   r.AddEnum<AspectMode>("Tarvolin.UI");
+  r.AddEnum<ButtonAnimation>("Tarvolin.UI");
+  r.AddEnum<InputContentType>("Tarvolin.UI");
   r.Add<IUiDataStorageTextSubstitution>();
   const platform::TypeInfo& node = r.Add<UiDataStorageNode>();
   r.AddEnum<UiDataStorageNode::ActionState>(node);
@@ -42,6 +44,8 @@ void RegisterDataTypes(platform::TypeRegistry& r) {
   r.Add<UiDataStorageNodeRichTextFontStyleValue>();
   r.Add<UiDataStorageNodeTextAnchorValue>();
   r.Add<UiDataStorageNodeAspectModeValue>();
+  r.Add<UiDataStorageNodeButtonAnimationValue>();
+  r.Add<UiDataStorageNodeInputContentTypeValue>();
   r.Add<UiDataStorageNodeTransformInsetValue>();
   r.Add<UiDataStorageNodeVideoClipValue>();
   r.Add<UiDataStorageNodeCacheUrlValue>();

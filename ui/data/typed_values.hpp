@@ -61,6 +61,19 @@ TV_UI_TYPED_VALUE_(TransformInsetValue, RectTransformInsetPtr, UiDataStorageNode
 TV_UI_TYPED_VALUE_(VideoClipValue, platform::AssetRef<platform::VideoClip>, UiDataStorageNodeVideoClipValue, DataValue)
 #undef TV_UI_TYPED_VALUE_
 
+// The enumeration values that the aspect-ratio fitter, button and input node
+// kinds nest for their own enumerations (as AspectModeValue, AnimationValue and
+// ContentTypeValue).
+class AspectModeEnumerationValue
+    : public TypedDataValue<AspectMode, UiDataStorageNodeAspectModeValue, UiDataStorageNode::EnumerationValue<AspectMode>> {
+};
+class ButtonAnimationEnumerationValue
+    : public TypedDataValue<ButtonAnimation, UiDataStorageNodeButtonAnimationValue,
+                            UiDataStorageNode::EnumerationValue<ButtonAnimation>> {};
+class InputContentTypeEnumerationValue
+    : public TypedDataValue<InputContentType, UiDataStorageNodeInputContentTypeValue,
+                            UiDataStorageNode::EnumerationValue<InputContentType>> {};
+
 class UiDataStorageNode::StringValue
     : public TypedDataValue<std::optional<std::string>, UiDataStorageNodeStringValue,
                             UiDataStorageNode::DataValue<std::optional<std::string>>> {
@@ -184,16 +197,27 @@ struct FieldTraits<ui::UiDataStorageNode::RectTransformChild> {
   }
 };
 
+namespace ui_codec {
+template <class X>
+struct IsReference : std::false_type {};
+template <class X>
+struct IsReference<AssetRef<X>> : std::true_type {};
+template <class X>
+struct IsReference<Ref<X>> : std::true_type {};
+}  // namespace ui_codec
+
 template <class V>
   requires std::is_base_of_v<ui::UiDataStorageNode::IDataValue, V>
 struct FieldTraits<V> {
+  template <class X>
+  using IsReference = ui_codec::IsReference<X>;
   using T = typename V::ValueType;
   using Node = typename V::ReferenceNodeType;
   static constexpr bool kShader = std::is_base_of_v<ui::UiDataStorageNode::IShaderName, V>;
 
   static void Read(const Json& in, V& out, CodecContext& ctx) {
     V fresh;
-    if (!in.is_object() || IsRectChildForm(in)) {
+    if (!in.is_object() || IsBareObjectForm(in)) {
       FieldTraits<T>::Read(in, fresh.constantValue, ctx);
       fresh.constantValueSet = true;
       Store(fresh, out);
@@ -237,9 +261,12 @@ struct FieldTraits<V> {
   }
 
  private:
-  // A rect-transform child's own object form is a bare constant.
-  static bool IsRectChildForm(const Json& in) {
-    if constexpr (std::is_same_v<T, ui::UiDataStorageNode::RectTransformChild>) {
+  // Object forms of the value itself are a bare constant: a rect-transform
+  // child, a pair, and a reference ({"asset": path} or {"ref": id}).
+  static bool IsBareObjectForm(const Json& in) {
+    if constexpr (IsReference<T>::value) {
+      return in.contains("asset") || in.contains("ref");
+    } else if constexpr (std::is_same_v<T, ui::UiDataStorageNode::RectTransformChild>) {
       return in.contains("RootRectTransform") || in.contains("Child");
     } else if constexpr (std::is_same_v<T, ui::UiDataStorageNode::StringBoolPair> ||
                          std::is_same_v<T, ui::UiDataStorageNode::StringIntPair> ||

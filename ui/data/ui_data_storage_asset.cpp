@@ -1,5 +1,6 @@
 #include "ui/data/ui_data_storage_asset.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <map>
 #include <set>
@@ -134,7 +135,9 @@ void UiDataStorageAsset::OnAfterLoad() {
 // references into other trees held.
 void UiDataStorageAsset::CheckAuthored(const platform::AuthoredCheck& check) {
   self_ = std::dynamic_pointer_cast<UiDataStorageAsset>(check.Main());
-  std::map<const UiDataStorageNode*, std::size_t> entryOf;  // node -> index of its entry
+  // node -> (index of its entry, index in the entry): the order Initialise follows
+  std::map<const UiDataStorageNode*, std::pair<std::size_t, std::size_t>> entryOf;
+  std::vector<const UiDataStorageNode*> filed;  // in that order, so the first fault reported is the first met
   const std::vector<Entry>& entries = MapEntryList();
   const platform::TypeRegistry& registry = platform::TypeRegistry::Instance();
   auto kindNamed = [&](const std::string& name) -> const platform::TypeInfo* {
@@ -146,7 +149,8 @@ void UiDataStorageAsset::CheckAuthored(const platform::AuthoredCheck& check) {
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const Entry& entry = entries[e];
     const platform::TypeInfo* kind = kindNamed(entry.key);
-    for (const auto& row : entry.value) {
+    for (std::size_t i = 0; i < entry.value.size(); ++i) {
+      const auto& row = entry.value[i];
       const std::string field = "mapEntryList[" + std::to_string(e) + "]";
       if (!row) check.Fail(*this, "UiDataStorageAsset", field, "an empty node entry.");
       auto* node = dynamic_cast<UiDataStorageNode*>(row.get());
@@ -155,30 +159,36 @@ void UiDataStorageAsset::CheckAuthored(const platform::AuthoredCheck& check) {
         check.Fail(*node, node->GetType().name, "",
                    "filed under \"" + entry.key + "\", which is neither its own kind nor a base kind.");
       }
-      if (!entryOf.emplace(node, e).second) {
-        check.Fail(*node, node->GetType().name, "", "filed twice (under \"" + entries[entryOf[node]].key +
+      if (!entryOf.emplace(node, std::make_pair(e, i)).second) {
+        check.Fail(*node, node->GetType().name, "", "filed twice (under \"" + entries[entryOf[node].first].key +
                                                         "\" and \"" + entry.key + "\").");
       }
+      filed.push_back(node);
     }
   }
-  for (const auto& [node, e] : entryOf) {
-    const UiDataStorageNode* current = node;
-    node->ForEachNodeReference([&](const UiDataStorageNode* target, std::string_view field) {
+  for (const UiDataStorageNode* current : filed) {
+    const std::pair<std::size_t, std::size_t> at = entryOf[current];
+    current->ForEachNodeReference([&](const UiDataStorageNode* target, std::string_view field) {
       if (!target) return;
       UiDataStorageAsset* owner = target->owner_.get();
       if (owner && owner != this) {
-        if (auto held = owner->self_.lock()) linkedAssets_.emplace_back(std::move(held));
+        auto held = owner->self_.lock();
+        if (held && std::none_of(linkedAssets_.begin(), linkedAssets_.end(),
+                                 [&](const auto& linked) { return linked.shared() == held; })) {
+          linkedAssets_.emplace_back(std::move(held));
+        }
         return;
       }
       if (!entryOf.contains(target)) {
         check.Fail(*current, current->GetType().name, field, "refers to '" + target->name() + "', which is not filed.");
       }
-      if (field == "animatorList" && entryOf[target] >= e) {
+      // An animate node makes its list of affected nodes when it is initialised.
+      if (field == "animatorList" && entryOf[target] >= at) {
         check.Fail(*current, current->GetType().name, field,
                    "names the animate node '" + target->name() + "', whose entry must come before this node's.");
       }
     });
-    node->CheckAuthored(check);
+    current->CheckAuthored(check);
   }
   // Nodes of the file that no entry files.
   for (const auto& sub : check.SubObjects()) {

@@ -38,6 +38,16 @@ TV_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter
         LowerCenter, LowerRight)
 enum class AspectMode { None = 0, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 TV_ENUM(AspectMode, None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent)
+// A button's click animation; the button node kind names it as its Animation.
+enum class ButtonAnimation { None = 0, LightClick = 1 };
+TV_ENUM(ButtonAnimation, None, LightClick)
+// The content an input field accepts, in the toolkit's order; the input node
+// kind names it as its ContentType.
+enum class InputContentType : std::int32_t {
+  Standard = 0, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom
+};
+TV_ENUM(InputContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
+        Password, Pin, Custom)
 
 // The inset of a rectangle from its parent's edges; the layout helpers fill it
 // in. Held by reference and compared by identity.
@@ -81,6 +91,8 @@ TV_UI_VALUE_NODE_(UiDataStorageNodeFontStyleValue, UiDataStorageNodeEnumerationV
 TV_UI_VALUE_NODE_(UiDataStorageNodeRichTextFontStyleValue, UiDataStorageNodeEnumerationValue, RichTextFontStyles)
 TV_UI_VALUE_NODE_(UiDataStorageNodeTextAnchorValue, UiDataStorageNodeEnumerationValue, TextAnchor)
 TV_UI_VALUE_NODE_(UiDataStorageNodeAspectModeValue, UiDataStorageNodeEnumerationValue, AspectMode)
+TV_UI_VALUE_NODE_(UiDataStorageNodeButtonAnimationValue, UiDataStorageNodeEnumerationValue, ButtonAnimation)
+TV_UI_VALUE_NODE_(UiDataStorageNodeInputContentTypeValue, UiDataStorageNodeValue, InputContentType)
 TV_UI_VALUE_NODE_(UiDataStorageNodeTransformInsetValue, UiDataStorageNodeValue, RectTransformInsetPtr)
 TV_UI_VALUE_NODE_(UiDataStorageNodeVideoClipValue, UiDataStorageNodeValue, platform::AssetRef<platform::VideoClip>)
 TV_UI_VALUE_NODE_(UiDataStorageNodeCacheUrlValue, UiDataStorageNodeValue, CacheUrlPtr)
