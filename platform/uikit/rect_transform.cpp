@@ -94,6 +94,53 @@ void RectTransform::set_anchoredPosition(Vector2 value) {
   NotifySubtree();
 }
 
+Vector2 RectTransform::offsetMin() const {
+  return anchoredPosition() - Vector2::Scale(sizeDelta_, pivot_);
+}
+
+Vector2 RectTransform::offsetMax() const {
+  return anchoredPosition() + Vector2::Scale(sizeDelta_, Vector2(1, 1) - pivot_);
+}
+
+void RectTransform::set_offsetMin(Vector2 value) {
+  const Vector2 offset = value - offsetMin();
+  const Vector2 position = anchoredPosition() + Vector2::Scale(offset, Vector2(1, 1) - pivot_);
+  ChangeLayout([&] { sizeDelta_ = sizeDelta_ - offset; });
+  set_anchoredPosition(position);
+}
+
+void RectTransform::set_offsetMax(Vector2 value) {
+  const Vector2 offset = value - offsetMax();
+  const Vector2 position = anchoredPosition() + Vector2::Scale(offset, pivot_);
+  ChangeLayout([&] { sizeDelta_ = sizeDelta_ + offset; });
+  set_anchoredPosition(position);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+  const bool fromEnd = edge == Edge::Top || edge == Edge::Right;
+  const float anchor = fromEnd ? 1.0f : 0.0f;
+  Vector2 position = anchoredPosition();
+  Vector2 delta = sizeDelta_;
+  Vector2 lo = anchorMin_;
+  Vector2 hi = anchorMax_;
+  if (axis == 0) {
+    lo.x = hi.x = anchor;
+    delta.x = size;
+    position.x = fromEnd ? -inset - size * (1 - pivot_.x) : inset + size * pivot_.x;
+  } else {
+    lo.y = hi.y = anchor;
+    delta.y = size;
+    position.y = fromEnd ? -inset - size * (1 - pivot_.y) : inset + size * pivot_.y;
+  }
+  ChangeLayout([&] {
+    anchorMin_ = lo;
+    anchorMax_ = hi;
+    sizeDelta_ = delta;
+  });
+  set_anchoredPosition(position);
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   const Rect parentRect = ParentRect();
   Vector2 delta = sizeDelta_;

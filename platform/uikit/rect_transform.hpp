@@ -15,6 +15,7 @@
 
 #include "platform/core/maths/rect.hpp"
 #include "platform/core/maths/vector.hpp"
+#include "platform/core/reflect/enum_info.hpp"
 #include "platform/engine/serialisation_callbacks.hpp"
 #include "platform/engine/transform.hpp"
 
@@ -43,6 +44,18 @@ class RectTransform : public Transform, public ISerialisationCallbacks {
   // Its rectangle in its own space, relative to the pivot. A parent that is
   // not a rectangle counts as one of no size.
   Rect rect() const;
+  // The lower-left and upper-right corners' offsets from their anchors.
+  Vector2 offsetMin() const;
+  void set_offsetMin(Vector2 value);
+  Vector2 offsetMax() const;
+  void set_offsetMax(Vector2 value);
+
+  enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+  TV_NESTED_ENUM(Edge, Left, Right, Top, Bottom)
+  // Anchors both ends of the edge's axis to that parent edge and places the
+  // rectangle `inset` from it with `size` along the axis.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
   // Sets the size along one axis (0 horizontal, 1 vertical), whatever the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size);
 

@@ -136,12 +136,25 @@ void FieldTraits<ui::RectTransformInsetPtr>::Read(const Json& in, ui::RectTransf
     out.reset();
     return;
   }
-  if (!in.is_object() || !in.empty()) codec::ThrowKind(in, "{} or null", "RectTransformInset");
-  out = std::make_shared<ui::RectTransformInset>();
+  if (!in.is_object()) codec::ThrowKind(in, "{\"left\", \"top\", \"right\", \"bottom\"} or null", "RectTransformInset");
+  auto inset = std::make_shared<ui::RectTransformInset>();
+  for (auto it = in.begin(); it != in.end(); ++it) {
+    const std::string& k = it.key();
+    float* slot = k == "left" ? &inset->left : k == "top" ? &inset->top : k == "right" ? &inset->right
+                : k == "bottom" ? &inset->bottom : nullptr;
+    if (!slot) throw JsonException("unknown key '" + k + "' in a RectTransformInset (left, top, right, bottom).");
+    if (!it->is_number()) codec::ThrowKind(*it, "a number", "RectTransformInset." + k);
+    *slot = it->get<float>();
+  }
+  out = std::move(inset);
 }
 void FieldTraits<ui::RectTransformInsetPtr>::Write(const ui::RectTransformInsetPtr& value, Json& out, CodecContext&) {
   if (value) {
     out = Json::object();
+    out["left"] = value->left;
+    out["top"] = value->top;
+    out["right"] = value->right;
+    out["bottom"] = value->bottom;
   } else {
     out = nullptr;
   }

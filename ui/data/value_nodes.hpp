@@ -49,11 +49,34 @@ enum class InputContentType : std::int32_t {
 TV_ENUM(InputContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
         Password, Pin, Custom)
 
-// The inset of a rectangle from its parent's edges; the layout helpers fill it
-// in. Held by reference and compared by identity.
+// A rectangle's offsets from its anchors: `left` and `top` are the x and y of
+// the lower-left corner's offset, `right` and `bottom` those of the upper-right
+// corner's. Held by reference and compared by identity.
 class RectTransformInset {
  public:
   RectTransformInset() = default;
+  RectTransformInset(float leftValue, float topValue, float rightValue, float bottomValue)
+      : left(leftValue), top(topValue), right(rightValue), bottom(bottomValue) {}
+  explicit RectTransformInset(const platform::RectTransform& rectTransform) {
+    OffsetMinimum(rectTransform.offsetMin());
+    OffsetMaximum(rectTransform.offsetMax());
+  }
+
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+
+  platform::Vector2 OffsetMinimum() const { return {left, top}; }
+  void OffsetMinimum(platform::Vector2 value) {
+    left = value.x;
+    top = value.y;
+  }
+  platform::Vector2 OffsetMaximum() const { return {right, bottom}; }
+  void OffsetMaximum(platform::Vector2 value) {
+    right = value.x;
+    bottom = value.y;
+  }
 };
 
 using LocalisationStringPtr = std::shared_ptr<framework::LocalisationString>;

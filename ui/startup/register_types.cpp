@@ -7,6 +7,8 @@
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/nodes/register_rect_node_types.hpp"
+#include "ui/widgets/register_rect_helper_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -16,8 +18,10 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterManagerTypes(r);
   RegisterInputTypes(r);
   RegisterWidgetTypes(r);
+  RegisterRectHelperTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
+  RegisterRectNodeTypes(r);
   RegisterElementTypes(r);
 }
 

@@ -63,6 +63,65 @@ TEST_F(UikitTest, TheRectangleComesFromTheParentsSpanTheSizeDeltaAndThePivot) {
   EXPECT_FLOAT_EQ(Rect("Loose").rect().height, 100);
 }
 
+TEST_F(UikitTest, OffsetsAreTheCornersDistancesFromTheirAnchors) {
+  RectTransform& root = Rect("Canvas");
+  root.set_sizeDelta({400, 300});
+  RectTransform& panel = Rect("Panel", &root);
+  panel.set_anchorMin({0, 0});
+  panel.set_anchorMax({1, 1});
+  panel.set_pivot({0.25f, 0.75f});
+  panel.set_offsetMin({10, 20});
+  panel.set_offsetMax({-30, -40});
+  EXPECT_EQ(panel.offsetMin(), Vector2(10, 20));
+  EXPECT_EQ(panel.offsetMax(), Vector2(-30, -40));
+  RectTransform::Corners corners;
+  panel.GetWorldCorners(corners);
+  // The parent spans (-200, -150) to (200, 150).
+  EXPECT_FLOAT_EQ(corners[0].x, -190);
+  EXPECT_FLOAT_EQ(corners[0].y, -130);
+  EXPECT_FLOAT_EQ(corners[2].x, 170);
+  EXPECT_FLOAT_EQ(corners[2].y, 110);
+  // Moving one corner leaves the other where it was.
+  panel.set_offsetMax({0, 0});
+  EXPECT_EQ(panel.offsetMin(), Vector2(10, 20));
+  panel.GetWorldCorners(corners);
+  EXPECT_FLOAT_EQ(corners[0].x, -190);
+  EXPECT_FLOAT_EQ(corners[2].x, 200);
+  EXPECT_FLOAT_EQ(corners[2].y, 150);
+}
+
+TEST_F(UikitTest, InsetAndSizeFromEachParentEdge) {
+  RectTransform& root = Rect("Canvas");
+  root.set_sizeDelta({400, 300});
+  struct Case {
+    RectTransform::Edge edge;
+    float lo, hi;  // the placed span along the edge's axis, in the parent's space
+  };
+  const Case cases[] = {
+      {RectTransform::Edge::Left, -200 + 10, -200 + 60},
+      {RectTransform::Edge::Right, 200 - 60, 200 - 10},
+      {RectTransform::Edge::Bottom, -150 + 10, -150 + 60},
+      {RectTransform::Edge::Top, 150 - 60, 150 - 10},
+  };
+  for (const Case& c : cases) {
+    RectTransform& bar = Rect("Bar", &root);
+    bar.set_pivot({0.3f, 0.8f});
+    bar.SetInsetAndSizeFromParentEdge(c.edge, 10, 50);
+    RectTransform::Corners corners;
+    bar.GetWorldCorners(corners);
+    const bool vertical = c.edge == RectTransform::Edge::Top || c.edge == RectTransform::Edge::Bottom;
+    EXPECT_FLOAT_EQ(vertical ? corners[0].y : corners[0].x, c.lo) << static_cast<int>(c.edge);
+    EXPECT_FLOAT_EQ(vertical ? corners[2].y : corners[2].x, c.hi) << static_cast<int>(c.edge);
+    // The parent grows: the gap to the chosen edge stays.
+    root.set_sizeDelta({800, 600});
+    bar.GetWorldCorners(corners);
+    const float grow = (c.edge == RectTransform::Edge::Left || c.edge == RectTransform::Edge::Bottom) ? -1 : 1;
+    const float shift = (vertical ? 150 : 200) * grow;
+    EXPECT_FLOAT_EQ(vertical ? corners[0].y : corners[0].x, c.lo + shift) << static_cast<int>(c.edge);
+    root.set_sizeDelta({400, 300});
+  }
+}
+
 TEST_F(UikitTest, GraphicsCarryColourAndTheirContent) {
   engine();
   SceneObject* o = SceneObject::Create("Fade");
