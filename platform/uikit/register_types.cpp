@@ -12,7 +12,7 @@
 namespace tv::platform::uikit {
 
 void RegisterTypes(TypeRegistry& r) {
-  r.Add<RectTransform>();
+  r.AddEnum<RectTransform::Edge>(r.Add<RectTransform>());
   r.Add<Canvas>();
   r.Add<CanvasGroup>();
   r.Add<Graphic>();
