@@ -116,35 +116,35 @@ platform::RectTransform* UiDataStorageNodeRectTransform::FirstInstance() const {
 
 // ---- transform registry ---------------------------------------------------------------
 
-const UiDataStorageNodeTransform::Instance* UiDataStorageNodeTransform::Find(const std::string& identifier) const {
+const UiDataStorageNodeTransform::Instance* UiDataStorageNodeTransform::Find(const std::string& instanceId) const {
   for (const auto& [key, record] : instanceMap_) {
-    if (key == identifier) return &record;
+    if (key == instanceId) return &record;
   }
   return nullptr;
 }
 
-const UiDataStorageNodeTransform::Instance& UiDataStorageNodeTransform::Get(const std::string& identifier) const {
-  if (const Instance* record = Find(identifier)) return *record;
-  throw KeyNotFoundException("The given key '" + identifier + "' was not present in the dictionary.");
+const UiDataStorageNodeTransform::Instance& UiDataStorageNodeTransform::Get(const std::string& instanceId) const {
+  if (const Instance* record = Find(instanceId)) return *record;
+  throw KeyNotFoundException("The given key '" + instanceId + "' was not present in the dictionary.");
 }
 
-void UiDataStorageNodeTransform::RegisterInstance(const std::string& identifier, bool enabled,
+void UiDataStorageNodeTransform::RegisterInstance(const std::string& instanceId, bool enabled,
                                                   platform::Vector3 position, platform::Rect rectangle,
                                                   float screenRotation) {
-  if (identifier.empty()) return;
-  auto* record = const_cast<Instance*>(Find(identifier));
-  if (!record) record = &instanceMap_.emplace_back(identifier, Instance{}).second;
+  if (instanceId.empty()) return;
+  auto* record = const_cast<Instance*>(Find(instanceId));
+  if (!record) record = &instanceMap_.emplace_back(instanceId, Instance{}).second;
   record->enabled = enabled;
   record->position = position;
   record->rectangle = rectangle;
   record->rotation = screenRotation;
-  if (!registerInstanceEvent.IsEmpty()) registerInstanceEvent.Invoke(identifier, this);
+  if (!registerInstanceEvent.IsEmpty()) registerInstanceEvent.Invoke(instanceId, this);
 }
 
-void UiDataStorageNodeTransform::UnregisterInstance(const std::string& identifier) {
-  if (identifier.empty()) return;
+void UiDataStorageNodeTransform::UnregisterInstance(const std::string& instanceId) {
+  if (instanceId.empty()) return;
   for (auto it = instanceMap_.begin(); it != instanceMap_.end(); ++it) {
-    if (it->first == identifier) {
+    if (it->first == instanceId) {
       instanceMap_.erase(it);
       return;
     }
@@ -156,24 +156,24 @@ const UiDataStorageNodeTransform::Instance& UiDataStorageNodeTransform::FirstIns
   return instanceMap_.front().second;
 }
 
-platform::Vector3 UiDataStorageNodeTransform::GetInstancePosition(const std::string& identifier) const {
-  return Get(identifier).position;
+platform::Vector3 UiDataStorageNodeTransform::GetInstancePosition(const std::string& instanceId) const {
+  return Get(instanceId).position;
 }
-platform::Rect UiDataStorageNodeTransform::GetInstanceRectangle(const std::string& identifier) const {
-  return Get(identifier).rectangle;
+platform::Rect UiDataStorageNodeTransform::GetInstanceRectangle(const std::string& instanceId) const {
+  return Get(instanceId).rectangle;
 }
-bool UiDataStorageNodeTransform::GetInstanceEnabled(const std::string& identifier) const {
-  return Get(identifier).enabled;
+bool UiDataStorageNodeTransform::GetInstanceEnabled(const std::string& instanceId) const {
+  return Get(instanceId).enabled;
 }
 
-bool UiDataStorageNodeTransform::TryGetEnabledInstance(std::string& identifier) const {
+bool UiDataStorageNodeTransform::TryGetEnabledInstance(std::string& instanceId) const {
   for (const auto& [key, record] : instanceMap_) {
     if (record.enabled) {
-      identifier = key;
+      instanceId = key;
       return true;
     }
   }
-  identifier.clear();
+  instanceId.clear();
   return false;
 }
 

@@ -134,9 +134,9 @@ class UiDataStorageNodeTransform : public UiDataStorageNode {
 
   // Empty identifiers are ignored. The event is raised on every registration,
   // also when nothing changed.
-  void RegisterInstance(const std::string& identifier, bool enabled, platform::Vector3 screenPosition,
+  void RegisterInstance(const std::string& instanceId, bool enabled, platform::Vector3 screenPosition,
                         platform::Rect screenRectangle, float screenRotation);
-  void UnregisterInstance(const std::string& identifier);
+  void UnregisterInstance(const std::string& instanceId);
   std::size_t InstanceCount() const { return instanceMap_.size(); }
 
   // The first registered record; InvalidOperationException while there is none.
@@ -146,11 +146,11 @@ class UiDataStorageNodeTransform : public UiDataStorageNode {
   float FirstInstanceRotation() const { return FirstInstance().rotation; }
   bool FirstInstanceEnabled() const { return FirstInstance().enabled; }
   // KeyNotFoundException for an identifier that is not registered.
-  platform::Vector3 GetInstancePosition(const std::string& identifier) const;
-  platform::Rect GetInstanceRectangle(const std::string& identifier) const;
-  bool GetInstanceEnabled(const std::string& identifier) const;
+  platform::Vector3 GetInstancePosition(const std::string& instanceId) const;
+  platform::Rect GetInstanceRectangle(const std::string& instanceId) const;
+  bool GetInstanceEnabled(const std::string& instanceId) const;
   // The first enabled record, in registration order.
-  bool TryGetEnabledInstance(std::string& identifier) const;
+  bool TryGetEnabledInstance(std::string& instanceId) const;
   bool HasEnabledInstance() const;
 
   // Copies `follow`'s instances into this node's values from its next registration on.
@@ -170,8 +170,8 @@ class UiDataStorageNodeTransform : public UiDataStorageNode {
       const std::function<void(const UiDataStorageNode*, std::string_view field)>& visit) const override;
 
  private:
-  const Instance* Find(const std::string& identifier) const;
-  const Instance& Get(const std::string& identifier) const;
+  const Instance* Find(const std::string& instanceId) const;
+  const Instance& Get(const std::string& instanceId) const;
   RegisterInstanceEvent::DelegateType FollowListener() {
     return RegisterInstanceEvent::DelegateType(this, &UiDataStorageNodeTransform::UpdateFollowOtherElement);
   }

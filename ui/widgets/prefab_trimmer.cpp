@@ -2,6 +2,7 @@
 
 #include "framework/extensions/extended_serialisation_behaviour.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 
 namespace tv::ui {
 

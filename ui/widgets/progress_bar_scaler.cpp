@@ -3,6 +3,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/maths/mathf.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/engine/scene_object.hpp"
 
 namespace tv::ui {

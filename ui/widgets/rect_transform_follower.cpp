@@ -5,6 +5,7 @@
 #include "framework/maths/rect_extensions.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/engine/time.hpp"
 #include "ui/input/rect_transform_extensions.hpp"
 
