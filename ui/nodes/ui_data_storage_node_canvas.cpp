@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/manager/ui_manager.hpp"
@@ -125,11 +126,12 @@ void UiDataStorageNodeCanvasGroup::OnShutdown() {
 
 bool UiDataStorageNodeCanvasGroup::CheckValidUiTapOnChild(const TouchedObjectInfo& tap) {
   if (processValidUiTapAction.IsEmpty()) return false;
-  bool inside = false;
-  processValidUiTapAction.Invoke(tap, Answer([&inside](bool answer) {
-    if (answer) inside = true;
+  // Shared with the answer, which a populator may keep and call after this returns.
+  auto inside = std::make_shared<bool>(false);
+  processValidUiTapAction.Invoke(tap, Answer([inside](bool answer) {
+    if (answer) *inside = true;
   }));
-  return inside;
+  return *inside;
 }
 
 void UiDataStorageNodeCanvasGroup::OnValidUiTapOnObject(const TouchedObjectInfo& tap) {
