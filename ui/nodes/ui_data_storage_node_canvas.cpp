@@ -136,8 +136,11 @@ bool UiDataStorageNodeCanvasGroup::CheckValidUiTapOnChild(const TouchedObjectInf
 
 void UiDataStorageNodeCanvasGroup::OnValidUiTapOnObject(const TouchedObjectInfo& tap) {
   if (processValidUiTapAction.IsEmpty() || validUiTapAction.IsEmpty()) return;
-  // The populator may answer later; the tap is kept for that.
-  processValidUiTapAction.Invoke(tap, Answer([this, tap](bool inside) { validUiTapAction.Invoke(inside, tap); }));
+  // The populator may answer later: the tap is kept, and a destroyed node hears nothing.
+  platform::Ref<UiDataStorageNodeCanvasGroup> self(this);
+  processValidUiTapAction.Invoke(tap, Answer([self, tap](bool inside) {
+    if (UiDataStorageNodeCanvasGroup* group = self.get()) group->validUiTapAction.Invoke(inside, tap);
+  }));
 }
 
 float UiDataStorageNodeCanvasGroup::MoveAlphaTowards(float current, float target, float duration, float deltaTime) {

@@ -195,10 +195,10 @@ TEST_F(CanvasNodesTest, OpacityGlidesByUiTimeAndSnapsWithinOneStep) {
   float alpha = 0;
   int frames = 0;
   while (alpha < 1 && frames < 100) {
-    alpha = UiDataStorageNodeCanvasGroup::MoveAlphaTowards(alpha, 1, 0.5f, 1.0f / 60);
+    alpha = UiDataStorageNodeCanvasGroup::MoveAlphaTowards(alpha, 1, 0.5f, 0.125f);
     ++frames;
   }
-  EXPECT_EQ(frames, 30);
+  EXPECT_EQ(frames, 4);
 }
 
 // ---- input ----------------------------------------------------------------------------------

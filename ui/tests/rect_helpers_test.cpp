@@ -54,11 +54,9 @@ class TrimTestSelector : public framework::ExtendedSerialisationBehaviour, publi
 };
 TV_TYPE(TrimTestPopulator, framework::ExtendedSerialisationBehaviour, "Tarvolin.Tests")
 TV_TYPE_END
-TV_TYPE(TrimTestCell, framework::ExtendedSerialisationBehaviour, "Tarvolin.Tests",
-        TV_INTERFACES(IPrefabCellDereference))
+TV_TYPE(TrimTestCell, framework::ExtendedSerialisationBehaviour, "Tarvolin.Tests")
 TV_TYPE_END
-TV_TYPE(TrimTestSelector, framework::ExtendedSerialisationBehaviour, "Tarvolin.Tests",
-        TV_INTERFACES(IPrefabSelectorDereference))
+TV_TYPE(TrimTestSelector, framework::ExtendedSerialisationBehaviour, "Tarvolin.Tests")
 TV_TYPE_END
 
 namespace {

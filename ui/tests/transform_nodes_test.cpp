@@ -26,6 +26,7 @@ using Mode = UiDataStorageNodeTransform::FollowMode;
 
 class TransformNodesTest : public platform::testing::EngineFixture {
  protected:
+  TransformNodesTest() { engine(); }
   static platform::AssetRef<UiDataStorageNodeTransform> Node() {
     return platform::DataObject::CreateInstance<UiDataStorageNodeTransform>();
   }
@@ -165,9 +166,10 @@ TEST_F(TransformNodesTest, EventsFromUnfollowedNodesAndUnknownModesFail) {
   follower->FollowOtherElement(followed.get(), static_cast<Mode>(5), {}, "");
   EXPECT_EQ(ErrorOf([&] { follower->UpdateFollowOtherElement("a", stranger.get()); }),
             "InvalidOperationException: Got and event from a transform that isn't being followed");
-  followed->RegisterInstance("zero", true, {}, Rect(), 0);
-  EXPECT_EQ(ErrorOf([&] { follower->UpdateFollowOtherElement("zero", followed.get()); }),
+  // The followed node's registration reaches the follower, whose failure ends the raise.
+  EXPECT_EQ(ErrorOf([&] { followed->RegisterInstance("zero", true, {}, Rect(), 0); }),
             "ArgumentException: Cannot update transform in this mode: 5");
+  EXPECT_EQ(followed->InstanceCount(), 1u) << "recorded before the event";
 }
 
 TEST_F(TransformNodesTest, RectTransformRegistryStartsEmptyForEachCloneAndKeepsOrder) {
