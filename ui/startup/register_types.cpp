@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/elements/register_container_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
@@ -19,6 +20,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterElementTypes(r);
+  RegisterContainerTypes(r);
 }
 
 }  // namespace tv::ui
