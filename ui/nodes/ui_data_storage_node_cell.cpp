@@ -25,13 +25,13 @@ UiDataStorageNodeImage* UiDataStorageNodeCell::FirstImage() const { return First
 
 void UiDataStorageNodeCell::OnAddNode(ReferenceMap& referenceMap) {
   UiDataStorageNode::OnAddNode(referenceMap);
-  UiDataStorageAsset* asset = DataStorageAsset();
-  if (!asset) throw NullReferenceException("Object reference not set to an instance of an object.");
+  UiDataStorageAsset* owner = DataStorageAsset();
+  if (!owner) throw NullReferenceException("Object reference not set to an instance of an object.");
   for (auto& component : components) {
     UiDataStorageNode* member = component.get();
     // An absent or destroyed member has nothing to clone; the entry stays empty.
     if (!member) continue;
-    auto clone = asset->AddNode(referenceMap, member->GetType(), *member, customIdentifier);
+    auto clone = owner->AddNode(referenceMap, member->GetType(), *member, customIdentifier);
     referenceMap.AddMapping(*member, *clone);
     component = platform::Ref<UiDataStorageNode>(clone.get());
   }
@@ -43,10 +43,10 @@ void UiDataStorageNodeCell::OnAddNode(ReferenceMap& referenceMap) {
 
 void UiDataStorageNodeCell::OnRemoveNode() {
   UiDataStorageNode::OnRemoveNode();
-  UiDataStorageAsset* asset = DataStorageAsset();
-  if (!asset) return;
+  UiDataStorageAsset* owner = DataStorageAsset();
+  if (!owner) return;
   for (const auto& component : components) {
-    if (UiDataStorageNode* member = component.get()) asset->RemoveNode(member->GetType(), *member);
+    if (UiDataStorageNode* member = component.get()) owner->RemoveNode(member->GetType(), *member);
   }
 }
 

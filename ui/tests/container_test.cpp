@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/engine/transform.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "ui/data/typed_values.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/data/value_nodes.hpp"
+#include "ui/elements/ui_cell_populator.hpp"
+#include "ui/elements/ui_selector_populator.hpp"
 #include "ui/manager/ui_list_nodes.hpp"
 #include "ui/nodes/ui_data_storage_node_cell.hpp"
 #include "ui/nodes/ui_data_storage_node_image.hpp"
@@ -351,6 +355,134 @@ TEST_F(ContainerTest, CountFallsBackToItsDefaultUntilSet) {
   EXPECT_EQ(other->Count(), 1);
   shared->Override(12);
   EXPECT_EQ(other->Count(), 12);
+}
+
+// An element populator of a row widget: bound to any node.
+class BindingPopulator : public UiPopulator {
+ public:
+  platform::AssetRef<UiDataStorageNode> node;
+  int registered = 0;
+  UiDataStorageNode* Node() const override { return node.get(); }
+  void Register(UiDataStorageNode* other) override {
+    ++registered;
+    node = other ? platform::AssetRef<UiDataStorageNode>(std::dynamic_pointer_cast<UiDataStorageNode>(other->shared_from_this())) : nullptr;
+  }
+
+ protected:
+  bool Setup() override { return static_cast<bool>(node); }
+  void Refresh() override {}
+};
+
+class StateSelectorPopulator : public UiSelectorPopulator {
+ public:
+  void Dereference(const SceneObjectSet&, const ComponentSet&) override {}
+
+ protected:
+  void Refresh() override {}
+};
+
+TEST_F(ContainerTest, ACellPopulatorRebindsItsElementsToTheClonedMembers) {
+  auto title = Node<UiDataStorageNodeRawText>("title");
+  auto icon = Node<UiDataStorageNodeImage>("icon");
+  auto iconTwin = Node<UiDataStorageNodeRawText>("icon");  // same identifier, later: never chosen
+  auto cell = Node<UiDataStorageNodeCell>("row");
+  for (UiDataStorageNode* member : std::vector<UiDataStorageNode*>{title.get(), icon.get(), iconTwin.get()}) {
+    cell->components.emplace_back(member);
+  }
+  auto stranger = Node<UiDataStorageNodeRawText>("stranger");  // matches no member
+  auto list = Node<UiDataStorageNodeList>("rows");
+  list->element = platform::Ref<UiDataStorageNode>(cell.get());
+  asset->Initialise(nullptr);
+  auto clone = Clone(*list, "7");
+
+  auto* widget = platform::SceneObject::Create("Row");
+  auto* titlePopulator = widget->AddComponent<BindingPopulator>();
+  auto* iconPopulator = widget->AddComponent<BindingPopulator>();
+  auto* strangerPopulator = widget->AddComponent<BindingPopulator>();
+  auto* unbound = widget->AddComponent<BindingPopulator>();
+  titlePopulator->node = title;
+  iconPopulator->node = icon;
+  strangerPopulator->node = stranger;
+  auto* populator = widget->AddComponent<UiCellPopulator>();
+  for (UiPopulator* p : std::vector<UiPopulator*>{titlePopulator, iconPopulator, strangerPopulator, unbound}) {
+    populator->cellElementList.emplace_back(p);
+  }
+  populator->cellElementList.emplace_back();  // an empty entry
+
+  populator->Register(clone.get());
+  EXPECT_EQ(populator->Node(), clone.get());
+  EXPECT_EQ(titlePopulator->Node(), clone->components[0].get());
+  EXPECT_EQ(iconPopulator->Node(), clone->components[1].get());  // the first of equal identifier
+  EXPECT_EQ(strangerPopulator->Node(), stranger.get());          // no match: kept
+  EXPECT_EQ(strangerPopulator->registered, 0);
+  EXPECT_EQ(unbound->Node(), nullptr);
+  EXPECT_EQ(unbound->registered, 0);
+
+  // Only a cell can be bound; the binding stays.
+  EXPECT_THROW(populator->Register(title.get()), InvalidCastException);
+  EXPECT_THROW(populator->Register(nullptr), NullReferenceException);
+  EXPECT_EQ(populator->Node(), clone.get());
+
+  // As a scroll target.
+  EXPECT_EQ(populator->Id(), "7");
+  widget->transform().set_localPosition(platform::Vector3(3, -4, 9));
+  EXPECT_EQ(populator->Position().x, 3);
+  EXPECT_EQ(populator->Position().y, -4);
+  EXPECT_TRUE(populator->Active());
+  populator->set_enabled(false);
+  EXPECT_FALSE(populator->Active());
+  populator->set_enabled(true);
+  widget->SetActive(false);
+  EXPECT_FALSE(populator->Active());
+  populator->Register(cell.get());
+  EXPECT_EQ(populator->Id(), "");  // the template has no custom identifier
+}
+
+TEST_F(ContainerTest, DereferenceDropsDoomedElementPopulators) {
+  auto* widget = platform::SceneObject::Create("Row");
+  auto* populator = widget->AddComponent<UiCellPopulator>();
+  BindingPopulator* a = widget->AddComponent<BindingPopulator>();
+  BindingPopulator* b = widget->AddComponent<BindingPopulator>();
+  BindingPopulator* c = widget->AddComponent<BindingPopulator>();
+  BindingPopulator* x = widget->AddComponent<BindingPopulator>();
+  struct Case {
+    std::vector<UiPopulator*> list;
+    UiCellPopulator::PopulatorSet doomed;
+    std::vector<UiPopulator*> expected;
+  };
+  const std::vector<Case> cases = {
+      {{a, b, c}, {}, {a, b, c}},
+      {{a, b, c}, {x}, {a, b, c}},
+      {{a, b, c}, {b}, {a, c}},
+      {{a, b, c}, {a, c, x}, {b}},
+      {{a, b, c}, {a, b, c}, {}},
+      {{a, b, a, c}, {}, {a, b, c}},  // listed twice: kept once, at its first place
+      {{b, a, b, c}, {a}, {b, c}},
+      {{}, {a}, {}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    populator->cellElementList.clear();
+    for (UiPopulator* p : cases[i].list) populator->cellElementList.emplace_back(p);
+    populator->Dereference(cases[i].doomed);
+    std::vector<UiPopulator*> left;
+    for (const auto& entry : populator->cellElementList) left.push_back(entry.get());
+    EXPECT_EQ(left, cases[i].expected) << "case " << i;
+  }
+}
+
+TEST_F(ContainerTest, SelectorPopulatorsBindSelectorsOnly) {
+  auto selector = Node<UiDataStorageNodeSelectorGeneric>("look");
+  auto other = Node<UiDataStorageNodeSelectorIndex>("tier");
+  auto text = Node<UiDataStorageNodeRawText>("title");
+  auto* populator = platform::SceneObject::Create("Look")->AddComponent<StateSelectorPopulator>();
+  populator->Register(selector.get());
+  EXPECT_EQ(populator->Node(), selector.get());
+  EXPECT_THROW(populator->Register(text.get()), InvalidCastException);
+  EXPECT_EQ(populator->Node(), selector.get());
+  populator->Register(other.get());  // any selector kind
+  EXPECT_EQ(populator->Node(), other.get());
+  populator->Register(nullptr);
+  EXPECT_EQ(populator->Node(), nullptr);
 }
 
 }  // namespace
