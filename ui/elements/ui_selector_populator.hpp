@@ -3,6 +3,7 @@
 // point at them to drop those references (Dereference).
 #pragma once
 
+#include <memory>
 #include <unordered_set>
 
 #include "platform/engine/component.hpp"
@@ -35,14 +36,18 @@ class UiSelectorPopulator : public UiPopulator {
   bool Setup() override { return static_cast<bool>(selectorData); }
 };
 
-// The node of `node`'s kind TNode, shared; none for none. InvalidCastException
-// for another kind.
+// `node` shared, for a populator's strong hold; none for none.
+// Cloned and loaded nodes were not made through a typed shared pointer, so
+// their own shared_from_this fails: they are found among their asset's rows.
+std::shared_ptr<UiDataStorageNode> SharedNode(UiDataStorageNode& node);
+
+// `node` as TNode, shared; none for none. InvalidCastException for another kind.
 template <class TNode>
 platform::AssetRef<TNode> BindNode(UiDataStorageNode* node) {
   if (!node) return platform::AssetRef<TNode>();
-  auto typed = std::dynamic_pointer_cast<TNode>(node->shared_from_this());
+  auto* typed = dynamic_cast<TNode*>(node);
   if (!typed) throw InvalidCastException("Specified cast is not valid.");
-  return platform::AssetRef<TNode>(std::move(typed));
+  return platform::AssetRef<TNode>(std::shared_ptr<TNode>(SharedNode(*node), typed));
 }
 
 }  // namespace tv::ui

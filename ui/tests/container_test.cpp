@@ -349,6 +349,7 @@ TEST_F(ContainerTest, CountFallsBackToItsDefaultUntilSet) {
 
   // A referenced value node counts as assigned.
   auto shared = Node<UiDataStorageNodeIntegerValue>("shared");
+  shared->used = false;  // a value node that holds no value
   auto other = Node<UiDataStorageNodeCount>("other");
   other->defaultValue = 1;
   other->countValue.referenceValue = platform::Ref<UiDataStorageNodeIntegerValue>(shared.get());
@@ -365,7 +366,7 @@ class BindingPopulator : public UiPopulator {
   UiDataStorageNode* Node() const override { return node.get(); }
   void Register(UiDataStorageNode* other) override {
     ++registered;
-    node = other ? platform::AssetRef<UiDataStorageNode>(std::dynamic_pointer_cast<UiDataStorageNode>(other->shared_from_this())) : nullptr;
+    node = BindNode<UiDataStorageNode>(other);
   }
 
  protected:

@@ -81,6 +81,7 @@ TEST_F(TemplateNodesTest, PlaceholdersAreFilledFromAssignedSources) {
   auto name = Source(*prefab, "name");
   auto a = Source(*prefab, "a");
   auto unset = Source(*prefab, "c");
+  unset->used = false;
   prefab->substitutionList.emplace_back(Node<UiDataStorageNodeCount>("d").get());  // no source: passed over
   name->Override(std::string("Ann"));
   a->Override(std::string("x"));
@@ -136,6 +137,7 @@ TEST_F(TemplateNodesTest, TheMemoHoldsWhileEverySourceShowsTheSameText) {
 
   // An unassigned source is not memoised: once assigned, it shows.
   auto c = Source(*prefab, "c");
+  c->used = false;
   EXPECT_EQ(prefab->ProcessSubstitutions("{c}"), "{c}");
   c->Override(std::string("now"));
   EXPECT_EQ(prefab->ProcessSubstitutions("{c}"), "now");
