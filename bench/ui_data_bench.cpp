@@ -15,47 +15,10 @@
 #include "platform/testing/allocation_scope.hpp"
 #include "ui/data/typed_values.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
+#include "ui/nodes/ui_data_storage_node_cell.hpp"
 #include "ui/startup/register_types.hpp"
 
 namespace tv::ui::bench {
-
-// A cell: its components are cloned with it and re-pointed to the clones.
-class BenchCell : public UiDataStorageNode {
-  TV_REFLECTABLE(BenchCell);
-
- public:
-  std::vector<platform::Ref<UiDataStorageNode>> components;
-  IntegerValue count;
-  ColourValue colour;
-
-  void OnAddNode(ReferenceMap& map) override {
-    UiDataStorageNode::OnAddNode(map);
-    for (auto& component : components) {
-      UiDataStorageNode* original = component.get();
-      if (!original) continue;
-      auto clone = DataStorageAsset()->AddNode(map, original->GetType(), *original, customIdentifier);
-      map.AddMapping(*original, *clone);
-      component = platform::Ref<UiDataStorageNode>(clone.get());
-    }
-    auto view = map.RemappedNodes();
-    for (std::size_t i = 0; i < view.size(); ++i) view[i]->RemapReferences(map);
-  }
-  void OnRemoveNode() override {
-    UiDataStorageNode::OnRemoveNode();
-    for (auto& component : components) {
-      if (UiDataStorageNode* clone = component.get()) DataStorageAsset()->RemoveNode(clone->GetType(), *clone);
-    }
-  }
-  void RemapReferences(ReferenceMap& map) override {
-    UiDataStorageNode::RemapReferences(map);
-    for (auto& component : components) component = map.Remap(component);
-  }
-};
-TV_TYPE(BenchCell, UiDataStorageNode, "Bench")
-  TV_FIELD(components)
-  TV_FIELD(count)
-  TV_FIELD(colour)
-TV_TYPE_END
 
 namespace {
 
@@ -67,7 +30,6 @@ void RegisterLayers() {
   framework::RegisterTypes(registry);
   media::RegisterTypes(registry);
   ui::RegisterTypes(registry);
-  registry.Add<BenchCell>();
 }
 
 void BM_DataValueSetWithOneOnChangedSubscriber(benchmark::State& state) {
@@ -116,8 +78,8 @@ void BM_CloneTenNodeCellElement(benchmark::State& state) {
     asset->FileNode(made);
     return made;
   };
-  auto top = node(std::type_identity<BenchCell>(), "Row");
-  auto inner = node(std::type_identity<BenchCell>(), "Badge");
+  auto top = node(std::type_identity<UiDataStorageNodeCell>(), "Row");
+  auto inner = node(std::type_identity<UiDataStorageNodeCell>(), "Badge");
   for (int i = 0; i < 5; ++i) {
     auto v = node(std::type_identity<UiDataStorageNodeIntegerValue>(), "value" + std::to_string(i));
     top->components.emplace_back(v.get());
@@ -130,7 +92,7 @@ void BM_CloneTenNodeCellElement(benchmark::State& state) {
   asset->Initialise(nullptr);
 
   constexpr int kBatch = 64;
-  std::vector<platform::AssetRef<BenchCell>> clones;
+  std::vector<platform::AssetRef<UiDataStorageNodeCell>> clones;
   clones.reserve(kBatch);
   int element = 0;
   std::size_t nodesPerElement = 0;
@@ -141,7 +103,7 @@ void BM_CloneTenNodeCellElement(benchmark::State& state) {
     state.ResumeTiming();
     for (int i = 0; i < kBatch; ++i) {
       UiDataStorageNode::ReferenceMap map;
-      auto clone = asset->AddNode<BenchCell>(map, *top, std::to_string(element++));
+      auto clone = asset->AddNode<UiDataStorageNodeCell>(map, *top, std::to_string(element++));
       map.AddMapping(*top, *clone);
       clone->RemapReferences(map);
       nodesPerElement = map.Count();

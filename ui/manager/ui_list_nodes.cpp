@@ -40,9 +40,15 @@ int UiDataStorageNodeListOrder::GetIndex(const UiDataStorageNode& node) const {
   return -1;
 }
 
-void UiDataStorageNodeListOrder::Sort(const std::function<int(UiDataStorageNode*, UiDataStorageNode*)>& compare) {
-  std::sort(nodeList.begin(), nodeList.end(),
-            [&](const auto& a, const auto& b) { return compare(a.raw(), b.raw()) < 0; });
+void UiDataStorageNodeListOrder::Sort(const Comparison& compare) {
+  const Comparer comparer(compare);
+  // A heap sort: game code's comparisons need not be consistent, and a heap
+  // never steps outside the range whatever they answer (an introsort may).
+  const auto before = [&](const platform::Ref<UiDataStorageNode>& a, const platform::Ref<UiDataStorageNode>& b) {
+    return comparer(a.raw(), b.raw());
+  };
+  std::make_heap(nodeList.begin(), nodeList.end(), before);
+  std::sort_heap(nodeList.begin(), nodeList.end(), before);
   modified = true;
 }
 

@@ -3,6 +3,7 @@
 // node. Cells and the other container kinds build on these elsewhere.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,19 @@ class UiDataStorageNodeListOrder : public UiDataStorageNode {
   TV_REFLECTABLE(UiDataStorageNodeListOrder);
 
  public:
+  // Negative when the first node comes first, 0 when equal, positive otherwise.
+  using Comparison = std::function<int(UiDataStorageNode*, UiDataStorageNode*)>;
+
+  // A comparison function as the sort's ordering.
+  class Comparer {
+   public:
+    explicit Comparer(Comparison compareFunction) : CompareFunction(std::move(compareFunction)) {}
+    int Compare(UiDataStorageNode* x, UiDataStorageNode* y) const { return CompareFunction(x, y); }
+    bool operator()(UiDataStorageNode* x, UiDataStorageNode* y) const { return CompareFunction(x, y) < 0; }
+
+    Comparison CompareFunction;
+  };
+
   UiDataStorageNodeListOrder() = default;
 
   void AddNode(UiDataStorageNode& node);
@@ -23,8 +37,8 @@ class UiDataStorageNodeListOrder : public UiDataStorageNode {
   void RemoveNode(UiDataStorageNode& node);
   // -1 when the node is not in the order.
   int GetIndex(const UiDataStorageNode& node) const;
-  // Negative: the first comes first. Not stable.
-  void Sort(const std::function<int(UiDataStorageNode*, UiDataStorageNode*)>& compare);
+  // Not stable: nodes that compare equal may end in any order.
+  void Sort(const Comparison& compare);
   bool AcquireModified();
   const std::vector<platform::Ref<UiDataStorageNode>>& NodeList() const { return nodeList; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/elements/register_container_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
@@ -23,6 +24,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterNodeTypes(r);
   RegisterRectNodeTypes(r);
   RegisterElementTypes(r);
+  RegisterContainerTypes(r);
 }
 
 }  // namespace tv::ui

@@ -25,49 +25,28 @@
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
 #include "ui/manager/ui_manager.hpp"
+#include "ui/nodes/ui_data_storage_node_cell.hpp"
 
 namespace tv::ui::testing {
 
-// A cell of a list element: its components are cloned with it.
-class TestCell : public UiDataStorageNode {
+// A cell that also points at one other node, re-pointed like any reference.
+class TestCell : public UiDataStorageNodeCell {
   TV_REFLECTABLE(TestCell);
 
  public:
-  std::vector<platform::Ref<UiDataStorageNode>> components;
-  platform::Ref<UiDataStorageNode> other;  // any node it points at
+  platform::Ref<UiDataStorageNode> other;
 
-  void OnAddNode(ReferenceMap& map) override {
-    UiDataStorageNode::OnAddNode(map);
-    for (auto& component : components) {
-      UiDataStorageNode* original = component.get();
-      if (!original) continue;
-      auto clone = DataStorageAsset()->AddNode(map, original->GetType(), *original, customIdentifier);
-      map.AddMapping(*original, *clone);
-      component = platform::Ref<UiDataStorageNode>(clone.get());
-    }
-    auto view = map.RemappedNodes();
-    for (std::size_t i = 0; i < view.size(); ++i) view[i]->RemapReferences(map);
-  }
-  void OnRemoveNode() override {
-    UiDataStorageNode::OnRemoveNode();
-    for (auto& component : components) {
-      if (UiDataStorageNode* clone = component.get()) DataStorageAsset()->RemoveNode(clone->GetType(), *clone);
-    }
-  }
   void RemapReferences(ReferenceMap& map) override {
-    UiDataStorageNode::RemapReferences(map);
-    for (auto& component : components) component = map.Remap(component);
+    UiDataStorageNodeCell::RemapReferences(map);
     other = map.Remap(other);
   }
   void ForEachNodeReference(
       const std::function<void(const UiDataStorageNode*, std::string_view)>& visit) const override {
-    UiDataStorageNode::ForEachNodeReference(visit);
-    for (const auto& c : components) visit(c.get(), "components");
+    UiDataStorageNodeCell::ForEachNodeReference(visit);
     visit(other.get(), "other");
   }
 };
-TV_TYPE(TestCell, UiDataStorageNode, "Tarvolin.UI.Tests")
-  TV_FIELD(components)
+TV_TYPE(TestCell, UiDataStorageNodeCell, "Tarvolin.UI.Tests")
   TV_FIELD(other)
 TV_TYPE_END
 
@@ -501,13 +480,13 @@ TEST_F(UiDataTest, ACloneUnregistersFromTheAnimateNodesItRegisteredWith) {
   auto asset = UiDataStorageAsset::Create();
   auto anim = Node<UiDataStorageNodeAnimate>(*asset, "anim");
   auto v = Node<UiDataStorageNodeIntegerValue>(*asset, "v");
-  auto cell = Node<TestCell>(*asset, "cell");
+  auto cell = Node<UiDataStorageNodeCell>(*asset, "cell");
   v->animatorList.emplace_back(anim.get());
   cell->components.emplace_back(anim.get());
   cell->components.emplace_back(v.get());
   asset->Initialise(nullptr);
   UiDataStorageNode::ReferenceMap map;
-  auto cell2 = asset->AddNode<TestCell>(map, *cell, "1");
+  auto cell2 = asset->AddNode<UiDataStorageNodeCell>(map, *cell, "1");
   auto* anim2 = dynamic_cast<UiDataStorageNodeAnimate*>(cell2->components[0].get());
   auto* v2 = cell2->components[1].get();
   ASSERT_NE(anim2, nullptr);
