@@ -3,6 +3,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/uikit/button.hpp"
 #include "platform/uikit/canvas.hpp"
+#include "platform/uikit/canvas_scaler.hpp"
 #include "platform/uikit/event_system.hpp"
 #include "platform/uikit/font.hpp"
 #include "platform/uikit/graphic.hpp"
@@ -27,6 +28,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Font>();
   RegisterFontKind();
   r.Add<RichTextFont>();
+  r.Add<CanvasScaler>();
   r.Add<LayoutElement>();
   r.Add<LayoutGroup>();
   r.Add<HorizontalOrVerticalLayoutGroup>();
