@@ -6,6 +6,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/uikit/canvas_update.hpp"
 #include "platform/uikit/rect_transform.hpp"
 
 namespace tv::platform {
@@ -138,6 +139,8 @@ LayoutRebuilder::LayoutRebuilder(Engine&) {
 
 LayoutRebuilder& LayoutRebuilder::Of(Engine& engine) {
   if (auto* r = engine.FindService<LayoutRebuilder>()) return *r;
+  // The canvas update runs the queue, so it must exist even with no graphic yet.
+  CanvasUpdateRegistry::Of(engine);
   return engine.AddService(std::make_unique<LayoutRebuilder>(engine));
 }
 
