@@ -7,6 +7,7 @@
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/screen/register_screen_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -19,6 +20,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterElementTypes(r);
+  RegisterScreenTypes(r);
 }
 
 }  // namespace tv::ui
