@@ -37,6 +37,15 @@ float VexelCanvasScaler::PhysicalScreenSizeInInches() {
   return framework::ScreenSizeHelper::PhysicalScreenSizeInInches();
 }
 
+float VexelCanvasScaler::CachedPhysicalScreenSize() {
+  const platform::Vector2 resolution = ScreenResolution();
+  if (resolution != cachedResolution_) {
+    cachedResolution_ = resolution;
+    cachedPhysicalScreenSize_ = PhysicalScreenSizeInInches();
+  }
+  return cachedPhysicalScreenSize_;
+}
+
 void VexelCanvasScaler::OnCreate() {
   platform::CanvasScaler::OnCreate();
   if (setupWithDefaultValuesOnAwake) SetDefaultScaleValues();
@@ -87,7 +96,7 @@ void VexelCanvasScaler::HandleScaleWithScreenSize() {
       break;
   }
   }
-  const float multiplier = scaleScreenSizeCurve.Evaluate(PhysicalScreenSizeInInches());
+  const float multiplier = scaleScreenSizeCurve.Evaluate(CachedPhysicalScreenSize());
   SetScaleFactor(factor * multiplier);
   SetReferencePixelsPerUnit(referencePixelsPerUnit());
 }

@@ -54,6 +54,15 @@ class VexelCanvasScaler : public platform::CanvasScaler {
  protected:
   VexelCanvasScaler() = default;
   void OnCreate() override;
+
+ private:
+  // The density is fixed for a device, so the diagonal in inches changes only
+  // with the resolution; reading the density every frame would be logged by
+  // the device layer each time.
+  float CachedPhysicalScreenSize();
+
+  platform::Vector2 cachedResolution_{-1, -1};
+  float cachedPhysicalScreenSize_ = 0;
 };
 
 }  // namespace tv::ui

@@ -4,6 +4,7 @@
 // their scene controller through rotations.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/canvas_scaler.hpp"
@@ -367,26 +369,24 @@ TEST_F(UiAdjustTest, ForcedControllerAdjustsAtStartOnRotationAndRestoresEveryVal
   auto& positionRect = static_cast<platform::RectTransform&>(position.transform());
   auto& heightRect = static_cast<platform::RectTransform&>(height.transform());
   auto& anchorRect = static_cast<platform::RectTransform&>(anchor.transform());
-  struct Snapshot {
-    Vector2 position, heightSize, anchorSize, anchorPosition;
-    float match;
-    bool operator==(const Snapshot&) const = default;
-  };
+  // Compared exactly: a restored value must not drift by rounding.
+  using Snapshot = std::array<float, 9>;
   auto snapshot = [&] {
-    return Snapshot{positionRect.anchoredPosition(), heightRect.sizeDelta(), anchorRect.sizeDelta(),
-                    anchorRect.anchoredPosition(), scaler->matchWidthOrHeight()};
+    return Snapshot{positionRect.anchoredPosition().x, positionRect.anchoredPosition().y, heightRect.sizeDelta().y,
+                    anchorRect.sizeDelta().x,          anchorRect.sizeDelta().y,          anchorRect.anchoredPosition().x,
+                    anchorRect.anchoredPosition().y,   scaler->matchWidthOrHeight(),      heightRect.sizeDelta().x};
   };
 
   UiAdjustSceneController& controller = Controller(UiAdjustDisplayType::iPhoneX);
   EXPECT_EQ(controller.cachedUiAdjustComponents.size(), 4u);
   Frame();
   const Snapshot portrait = snapshot();
-  EXPECT_EQ(portrait, (Snapshot{{0, -50}, {100, 70}, {100, 40}, {0, 0}, 0.8f}));
+  EXPECT_EQ(portrait, (Snapshot{0, -50, 70, 100, 40, 0, 0, 0.8f, 100}));
 
   Screen().SetOrientation(ScreenOrientation::LandscapeLeft);
   Frame();
   EXPECT_EQ(controller.lastRecordedScreenOrientation, ScreenOrientation::LandscapeLeft);
-  EXPECT_EQ(snapshot(), (Snapshot{{30, 0}, {100, 40}, {60, 20}, {0, 0}, 0.3f}));
+  EXPECT_EQ(snapshot(), (Snapshot{30, 0, 40, 60, 20, 0, 0, 0.3f, 100}));
 
   Screen().SetOrientation(ScreenOrientation::Portrait);
   Frame();
@@ -435,6 +435,26 @@ TEST_F(UiAdjustTest, ControllerCollectsActiveComponentsOnceAndPassesOverDestroye
   EXPECT_FLOAT_EQ(size(late), 40);
   hidden.sceneObject().SetActive(true);
   EXPECT_FLOAT_EQ(size(hidden), 40);
+}
+
+TEST_F(UiAdjustTest, WarmFramesOfTheScalerFitterAndControllerAllocateNothing) {
+  platform::SceneObject* canvasObject = platform::SceneObject::Create("Canvas");
+  canvasObject->AddComponent<platform::RectTransform>();
+  auto* canvas = canvasObject->AddComponent<platform::Canvas>();
+  canvasObject->AddComponent<TestScaler>();
+  platform::RectTransform& area = Rect("Area", canvasObject->transform(), {540, 960});
+  auto* fitter = platform::SceneObject::Create("Fitter")->AddComponent<CameraViewportFitter>();
+  fitter->rectTransform = &area;
+  fitter->canvas = canvas;
+  fitter->targetCamera = platform::SceneObject::Create("Camera")->AddComponent<platform::Camera>();
+  auto& height = Adjuster<UiAdjustRectHeight>("Height", {100, 40});
+  height.adjustInfos = {Entry<UiAdjustFloat::AdjustInfoFloat>(ScreenOrientation::Portrait, 30.0f)};
+  Controller(UiAdjustDisplayType::iPhoneX);
+  Step(3);
+  const platform::testing::AllocationScope allocations;
+  Step(3);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_FLOAT_EQ(static_cast<platform::RectTransform&>(height.transform()).sizeDelta().y, 70);
 }
 
 }  // namespace
