@@ -18,7 +18,7 @@ set(TV_FOLDER_ORDER_framework
 set(TV_FOLDER_ORDER_media
   touch audio keyboard capture timeline camera debug meshes startup)
 set(TV_FOLDER_ORDER_ui
-  "data|manager|input" widgets nodes elements startup)
+  "data|manager|input" widgets nodes elements screen startup)
 set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_LAYERS framework media ui online)

@@ -21,6 +21,7 @@ TV_TYPE(tv::platform::Camera, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&Camera::allowHDR_>("allow HDR", TV_PRIVATE);
   tv_b_.template Field<&Camera::allowMSAA_>("allow MSAA", TV_PRIVATE);
   tv_b_.template Field<&Camera::useOcclusionCulling_>("occlusion culling", TV_PRIVATE);
+  tv_b_.template Field<&Camera::rect_>("viewport rect", TV_PRIVATE);
 TV_TYPE_END
 
 int Camera::pixelWidth() const {

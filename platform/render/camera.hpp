@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/maths/ray.hpp"
+#include "platform/core/maths/rect.hpp"
 #include "platform/core/maths/vector.hpp"
 #include "platform/engine/component.hpp"
 
@@ -45,6 +46,12 @@ class Camera : public Behaviour {
   DepthTextureMode depthTextureMode() const { return depthTextureMode_; }
   void set_depthTextureMode(DepthTextureMode mode) { depthTextureMode_ = mode; }
 
+  // The part of the screen it draws into, normalised (0..1 from the bottom
+  // left). Headless nothing is drawn, so the projection maths keep covering
+  // the whole screen.
+  Rect rect() const { return rect_; }
+  void set_rect(Rect value) { rect_ = value; }
+
   // The screen of the running engine, in pixels (0 without an engine).
   int pixelWidth() const;
   int pixelHeight() const;
@@ -77,6 +84,7 @@ class Camera : public Behaviour {
   bool allowMSAA_ = true;
   bool useOcclusionCulling_ = true;
   DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
+  Rect rect_{0, 0, 1, 1};
 };
 
 }  // namespace tv::platform

@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/graphic.hpp"
+#include "platform/uikit/layout.hpp"
 #include "platform/uikit/toolkit_state.hpp"
 
 namespace tv::platform {
@@ -77,6 +78,7 @@ std::size_t CanvasUpdateRegistry::queuedCount() const {
 
 void CanvasUpdateRegistry::PerformUpdate() {
   lastRebuildCount_ = 0;
+  if (auto* layout = engine_.FindService<LayoutRebuilder>()) layout->PerformLayout();
   if (queue_.empty()) return;
   // What is queued while these rebuild waits for the next update.
   rebuilding_.swap(queue_);

@@ -3,9 +3,11 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/uikit/button.hpp"
 #include "platform/uikit/canvas.hpp"
+#include "platform/uikit/canvas_scaler.hpp"
 #include "platform/uikit/event_system.hpp"
 #include "platform/uikit/font.hpp"
 #include "platform/uikit/graphic.hpp"
+#include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
 #include "platform/uikit/rich_text_font.hpp"
 
@@ -26,6 +28,15 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Font>();
   RegisterFontKind();
   r.Add<RichTextFont>();
+  r.Add<CanvasScaler>();
+  r.Add<LayoutElement>();
+  r.Add<LayoutGroup>();
+  r.Add<HorizontalOrVerticalLayoutGroup>();
+  r.Add<HorizontalLayoutGroup>();
+  r.Add<VerticalLayoutGroup>();
+  r.Add<GridLayoutGroup>();
+  r.Add<ContentSizeFitter>();
+  r.Add<AspectRatioFitter>();
 }
 
 }  // namespace tv::platform::uikit

@@ -10,6 +10,7 @@
 #include "ui/nodes/register_node_types.hpp"
 #include "ui/nodes/register_rect_node_types.hpp"
 #include "ui/widgets/register_rect_helper_types.hpp"
+#include "ui/screen/register_screen_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -25,6 +26,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterRectNodeTypes(r);
   RegisterElementTypes(r);
   RegisterContainerTypes(r);
+  RegisterScreenTypes(r);
 }
 
 }  // namespace tv::ui
