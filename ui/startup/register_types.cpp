@@ -2,11 +2,13 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/elements/register_animate_element_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/nodes/register_number_node_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -18,7 +20,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterWidgetTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
+  RegisterNumberNodeTypes(r);
   RegisterElementTypes(r);
+  RegisterAnimateElementTypes(r);
 }
 
 }  // namespace tv::ui

@@ -10,11 +10,16 @@
 
 #include "media/audio/audio_notifications.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/anim/clip_player.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
 #include "ui/data/value_nodes.hpp"
+#include "ui/elements/ui_animate_populator.hpp"
+#include "ui/elements/ui_prefab_event_handler.hpp"
+#include "ui/elements/ui_prefab_instance.hpp"
 #include "ui/manager/ui_manager.hpp"
 #include "ui/tests/ui_nodes_fixture.hpp"
 
@@ -400,6 +405,200 @@ TEST_F(AnimateTest, AnimatorRunsItsCompletionCallbackWhenSet) {
   EXPECT_EQ(completions, 2);
   animator->triggerValue.SetValue("Pulse");
   EXPECT_EQ(animator->triggerValue.Value(), "Pulse");
+}
+
+// ---- the animate populator and the spawned-object helpers --------------------------
+
+// Shows the playback time; its animation is as long as it is told.
+class TimePopulator : public UiAnimatePopulator {
+ public:
+  float length = 2;
+  std::vector<float> shown;
+
+ protected:
+  void RefreshAnimate() override { shown.push_back(NormalizedPlaybackTime()); }
+  float TotalAnimationTime() const override { return length; }
+};
+
+class AnimatePopulatorTest : public AnimateTest {
+ protected:
+  TimePopulator& Add(bool allow, State disableState) {
+    clock = Node<UiDataStorageNodeAnimate>("clock");
+    asset->Initialise(nullptr);
+    platform::SceneObject* object = platform::SceneObject::Create("Fade");
+    auto* populator = object->AddComponent<TimePopulator>();
+    populator->Register(clock.get());
+    populator->allowDisableSceneObjectOnState = allow;
+    populator->disableSceneObjectState = disableState;
+    return *populator;
+  }
+  platform::AssetRef<UiDataStorageNodeAnimate> clock;
+};
+
+TEST_F(AnimatePopulatorTest, ItsObjectIsDeactivatedInTheConfiguredStateByConsequentialChanges) {
+  TimePopulator& p = Add(true, State::End);
+  platform::SceneObject& object = p.sceneObject();
+  Step();
+  ASSERT_TRUE(p.WasSetup());
+  EXPECT_EQ(clock->AnimationLength(), 2.0f) << "the widget's length reaches the node at setup";
+  EXPECT_FLOAT_EQ(clock->playbackSpeed, 0.5f);
+  EXPECT_TRUE(object.IsActiveInHierarchy()) << "not synchronised at start";
+
+  struct Change {
+    State to;
+    bool active;
+  };
+  const Change changes[] = {
+      {State::Forward, true},
+      {State::End, false},      // into the disable state
+      {State::Forward, false},  // from End: inconsequential, ignored
+      {State::End, false},
+      {State::Backward, true},  // out of it again
+      {State::Start, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(static_cast<int>(c.to));
+    clock->AnimateState(c.to);
+    EXPECT_EQ(object.IsActiveInHierarchy(), c.active);
+  }
+  // Reactivation refreshes the animation at once, from the enable step.
+  clock->AnimateState(State::End);
+  p.shown.clear();
+  clock->AnimateState(State::Backward);
+  EXPECT_THAT(p.shown, ElementsAre(1.0f)) << "Backward shows the stored time, still 1";
+
+  // While inactive the populator's frames stop.
+  clock->AnimateState(State::End);
+  p.shown.clear();
+  Step(2);
+  EXPECT_THAT(p.shown, IsEmpty());
+  platform::DestroyNow(&object);
+  EXPECT_EQ(clock->stateHasChangedEvent.Count(), 0u) << "the listener leaves with the populator";
+  asset->Shutdown();
+}
+
+TEST_F(AnimatePopulatorTest, WithTheFlagOffTheNodeValueDecidesAtTheNextRefresh) {
+  TimePopulator& p = Add(false, State::Start);
+  platform::SceneObject& object = p.sceneObject();
+  Step();
+  clock->AnimateState(State::Forward);
+  clock->AnimateState(State::Start);
+  Step();
+  EXPECT_TRUE(object.IsActiveInHierarchy()) << "nothing touches the object while the flag is off";
+
+  clock->allowDisableSceneObjectState.SetValue(true);
+  EXPECT_TRUE(object.IsActiveInHierarchy());
+  Step();
+  EXPECT_FALSE(object.IsActiveInHierarchy()) << "the refresh saw the flag turn true and applied the rule";
+  EXPECT_TRUE(p.allowDisableSceneObjectOnState);
+  clock->AnimateState(State::Forward);
+  EXPECT_TRUE(object.IsActiveInHierarchy());
+  platform::DestroyNow(&object);
+  asset->Shutdown();
+}
+
+TEST_F(AnimatePopulatorTest, EveryPolledFrameKeepsTheLengthAndShowsTheTime) {
+  TimePopulator& p = Add(false, State::Start);
+  Step();
+  clock->AnimateState(State::Forward);
+  clock->NormalizedPlaybackTime(0.4f);
+  p.length = 4;
+  p.shown.clear();
+  Step();
+  EXPECT_EQ(clock->AnimationLength(), 4.0f);
+  ASSERT_FALSE(p.shown.empty());
+  EXPECT_GT(p.shown.back(), 0.4f) << "the frame's playback time, after the clock moved";
+  clock->AnimateState(State::End);
+  EXPECT_EQ(p.NormalizedPlaybackTime(), 1.0f);
+  clock->AnimateState(State::Start);
+  EXPECT_EQ(p.NormalizedPlaybackTime(), 0.0f);
+
+  // Binding: another kind is refused and the binding kept; none clears it.
+  auto other = Node<UiDataStorageNodeIntegerValue>("other");
+  EXPECT_THROW(p.Register(other.get()), InvalidCastException);
+  EXPECT_EQ(p.Node(), clock.get());
+  p.Register(nullptr);
+  EXPECT_EQ(p.Node(), nullptr);
+  platform::DestroyNow(&p.sceneObject());
+  EXPECT_EQ(clock->stateHasChangedEvent.Count(), 0u) << "removed from the node it was set up with";
+  asset->Shutdown();
+}
+
+TEST_F(AnimatePopulatorTest, WithoutANodeSetupFails) {
+  platform::SceneObject* object = platform::SceneObject::Create("Fade");
+  auto* populator = object->AddComponent<TimePopulator>();
+  Step();
+  EXPECT_FALSE(populator->WasSetup());
+  EXPECT_FALSE(populator->enabled());
+  EXPECT_THAT(populator->shown, IsEmpty());
+}
+
+class MenuInstance : public UiPrefabInstance {
+ public:
+  UiManager* seen = nullptr;
+  int initialised = 0;
+  UiManager* Current() const { return Manager(); }
+
+ protected:
+  void OnInitialise() override {
+    seen = Manager();
+    ++initialised;
+  }
+};
+
+TEST_F(AnimatePopulatorTest, PrefabInstanceReceivesTheManagerBeforeItsHook) {
+  Start();
+  auto* menu = platform::SceneObject::Create("Menu")->AddComponent<MenuInstance>();
+  EXPECT_EQ(menu->Current(), nullptr);
+  menu->Initialise(&Ui());
+  EXPECT_EQ(menu->seen, &Ui());
+  EXPECT_EQ(menu->initialised, 1);
+}
+
+TEST_F(AnimatePopulatorTest, PrefabEventsNameMembersInAnyLetterCase) {
+  platform::SceneObject* object = platform::SceneObject::Create("Spawned");
+  auto* handler = object->AddComponent<UiPrefabEventHandler>();
+  std::vector<std::string> heard;
+  platform::AnimationEvent event;
+  event.stringParameter = "offSCREEN";
+  handler->Trigger(event);  // nobody listening: nothing to do
+  handler->OnEvent += [&](UiPrefabEventHandler::Event e) {
+    heard.push_back(e == UiPrefabEventHandler::Event::Onscreen ? "Onscreen" : "Offscreen");
+  };
+  handler->OnAnimationEvent += [&](platform::AnimationEvent e) { heard.push_back("clip " + e.stringParameter); };
+  struct Case {
+    const char* text;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"offSCREEN", {"Offscreen", "clip offSCREEN"}},
+      {"Onscreen", {"Onscreen", "clip Onscreen"}},
+      {"onscreen", {"Onscreen", "clip onscreen"}},
+      {"1", {"clip 1"}},  // a number is no member's name
+      {"Onscreen ", {"clip Onscreen "}},
+      {"", {"clip "}},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    event.stringParameter = c.text;
+    handler->Trigger(event);
+    EXPECT_EQ(heard, c.expected) << '"' << c.text << '"';
+  }
+
+  // Delivered by name from a playing clip's event.
+  auto clip = platform::DataObject::CreateInstance<platform::AnimationClip>();
+  clip->length = 0.1f;
+  platform::AnimationEvent onscreen;
+  onscreen.time = 0.05f;
+  onscreen.functionName = "Trigger";
+  onscreen.stringParameter = "ONSCREEN";
+  clip->AddEvent(onscreen);
+  auto* player = object->AddComponent<platform::ClipPlayer>();
+  player->AddClip(clip, "Intro");
+  heard.clear();
+  player->Play("Intro");
+  Step(4);
+  EXPECT_THAT(heard, ElementsAre("Onscreen", "clip ONSCREEN"));
 }
 
 }  // namespace
