@@ -1,6 +1,7 @@
 #include "ui/elements/ui_animate_populator.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/engine/scene_object.hpp"
 
 namespace tv::ui {

@@ -13,6 +13,7 @@
 #include "platform/anim/clip_player.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
@@ -264,6 +265,30 @@ TEST_F(AnimateTest, AffectedCountsRiseWhilePlayingOncePerEntry) {
   EXPECT_EQ(once->AnimatorReferenceCount, 0);
 }
 
+TEST_F(AnimateTest, AWarmClockAllocatesNothingPerUpdate) {
+  auto clock = Node<UiDataStorageNodeAnimate>("clock");
+  clock->SetAnimationTimeValues(100);
+  int changes = 0;
+  clock->stateHasChangedEvent += [&changes](bool) { ++changes; };
+  std::vector<platform::AssetRef<UiDataStorageNodeIntegerValue>> nodes;
+  for (int i = 0; i < 8; ++i) {
+    nodes.push_back(Node<UiDataStorageNodeIntegerValue>("n" + std::to_string(i)));
+    nodes.back()->animatorList = {platform::Ref<UiDataStorageNodeAnimate>(clock.get())};
+  }
+  asset->Initialise(nullptr);
+  clock->looping = true;
+  clock->AnimateState(State::Forward);
+  clock->Advance(0.1f);
+  const platform::testing::AllocationScope allocations;
+  for (int i = 0; i < 50; ++i) clock->Advance(0.1f);
+  clock->AnimateState(State::Backward);
+  clock->Advance(0.1f);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(nodes[7]->AnimatorReferenceCount, 1);
+  asset->Shutdown();
+}
+
 TEST_F(AnimateTest, DestroyedAffectedNodesAreSkipped) {
   auto clock = Clock(1);
   auto kept = Node<UiDataStorageNodeIntegerValue>("kept");
@@ -422,9 +447,9 @@ class TimePopulator : public UiAnimatePopulator {
 
 class AnimatePopulatorTest : public AnimateTest {
  protected:
-  TimePopulator& Add(bool allow, State disableState) {
+  TimePopulator& Add(bool allow, State disableState, UiManager* manager = nullptr) {
     clock = Node<UiDataStorageNodeAnimate>("clock");
-    asset->Initialise(nullptr);
+    asset->Initialise(manager);
     platform::SceneObject* object = platform::SceneObject::Create("Fade");
     auto* populator = object->AddComponent<TimePopulator>();
     populator->Register(clock.get());
@@ -498,16 +523,18 @@ TEST_F(AnimatePopulatorTest, WithTheFlagOffTheNodeValueDecidesAtTheNextRefresh) 
 }
 
 TEST_F(AnimatePopulatorTest, EveryPolledFrameKeepsTheLengthAndShowsTheTime) {
-  TimePopulator& p = Add(false, State::Start);
+  Start();
+  TimePopulator& p = Add(false, State::Start, &Ui());
   Step();
   clock->AnimateState(State::Forward);
   clock->NormalizedPlaybackTime(0.4f);
   p.length = 4;
   p.shown.clear();
-  Step();
+  Step(2);
   EXPECT_EQ(clock->AnimationLength(), 4.0f);
-  ASSERT_FALSE(p.shown.empty());
-  EXPECT_GT(p.shown.back(), 0.4f) << "the frame's playback time, after the clock moved";
+  ASSERT_EQ(p.shown.size(), 2u) << "once per polled frame";
+  EXPECT_GT(p.shown.back(), 0.4f) << "the playback time as the clock moves it";
+  EXPECT_LT(p.shown.back(), 0.5f) << "at the new length's speed";
   clock->AnimateState(State::End);
   EXPECT_EQ(p.NormalizedPlaybackTime(), 1.0f);
   clock->AnimateState(State::Start);
