@@ -169,7 +169,7 @@ std::string UiDataStorageNodeOrdinalNumber::ToOrdinalString(std::int32_t n) {
 
 // ---- date and time --------------------------------------------------------------------
 
-bool UiDataStorageNodeDateTime::TryGetDateTimeText(std::string& text) const {
+bool UiDataStorageNodeDateTime::TryGetDateTimeText(std::string& dateText) const {
   const bool relative = relativeLocalTime.Assigned() && relativeLocalTime.Value();
   const bool timed = time.Assigned();
   if (!relative && !timed) return false;
@@ -183,14 +183,14 @@ bool UiDataStorageNodeDateTime::TryGetDateTimeText(std::string& text) const {
     moment = platform::DateTime::FromUnixSeconds(seconds);
   }
   // Empty: the general pattern, short date then long time.
-  text = platform::FormatDateTime(moment, format.empty() ? std::string_view("G") : std::string_view(format),
-                                  framework::Locale::CultureInfo());
+  dateText = platform::FormatDateTime(moment, format.empty() ? std::string_view("G") : std::string_view(format),
+                                      framework::Locale::CultureInfo());
   return true;
 }
 
 std::string UiDataStorageNodeDateTime::FormatText(const std::string& originalText) {
-  std::string text;
-  if (TryGetDateTimeText(text)) return UiDataStorageNodeTextCommon::FormatText(text);
+  std::string dateText;
+  if (TryGetDateTimeText(dateText)) return UiDataStorageNodeTextCommon::FormatText(dateText);
   return UiDataStorageNodeTextCommon::FormatText(originalText);
 }
 

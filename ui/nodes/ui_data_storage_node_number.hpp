@@ -94,7 +94,7 @@ class UiDataStorageNodeDateTime : public UiDataStorageNodeRawText {
   // A date format text; empty is the culture's general pattern.
   std::string format;
 
-  bool TryGetDateTimeText(std::string& text) const;
+  bool TryGetDateTimeText(std::string& dateText) const;
   std::string FormatText(const std::string& originalText) override;
   void ForEachNodeReference(
       const std::function<void(const UiDataStorageNode*, std::string_view field)>& visit) const override;

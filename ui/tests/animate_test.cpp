@@ -42,9 +42,9 @@ class AnimateTest : public UiNodesFixture {
     return node;
   }
   // An animate node with a journal of its three events.
-  platform::AssetRef<UiDataStorageNodeAnimate> Clock(float length) {
+  platform::AssetRef<UiDataStorageNodeAnimate> Clock(float length, bool lengthGiven = true) {
     auto clock = Node<UiDataStorageNodeAnimate>("clock");
-    if (length >= 0) clock->SetAnimationTimeValues(length);
+    if (lengthGiven) clock->SetAnimationTimeValues(length);
     clock->stateHasChangedEvent += [this](bool inconsequential) {
       events.push_back(inconsequential ? "changed inconsequential" : "changed");
     };
@@ -165,7 +165,7 @@ TEST_F(AnimateTest, StateChangesTellWhetherTheyCanMoveTheTime) {
 }
 
 TEST_F(AnimateTest, WithoutALengthTheClockStandsStill) {
-  auto clock = Clock(-1);  // no length given
+  auto clock = Clock(0, false);
   asset->Initialise(nullptr);
   clock->AnimateState(State::Forward);
   clock->Advance(0.5f);
@@ -308,6 +308,7 @@ TEST_F(AnimateTest, DestroyedAffectedNodesAreSkipped) {
 
 TEST_F(AnimateTest, ReversalSoundsFollowTheStateBeforeTheCurrentOne) {
   Start();
+  asset = UiDataStorageAsset::Create();
   UiManager* manager = &Ui();
   auto clock = Clock(1);
   auto forward = Node<UiDataStorageNodeAudioClip>("forward");
@@ -330,17 +331,21 @@ TEST_F(AnimateTest, ReversalSoundsFollowTheStateBeforeTheCurrentOne) {
     std::vector<std::string> sounds;
   };
   const Case cases[] = {
-      // The first Forward after creation plays nothing.
+      // The first Forward from rest plays nothing.
       {{State::Forward}, {}},
-      // A reversal after resting at an end.
-      {{State::Start, State::Forward, State::End, State::Backward}, {"fall"}},
-      {{State::Start, State::Forward}, {"rise"}},
-      // A direct reversal in mid-play plays nothing...
-      {{State::Start, State::Forward, State::Backward}, {}},
-      // ...but a repeated Forward makes the state before Forward, so Backward sounds.
-      {{State::Start, State::Forward, State::Forward, State::Backward}, {"fall"}},
+      // A reversal after resting at an end, each way.
+      {{State::Forward, State::End, State::Backward}, {"fall"}},
+      {{State::Forward, State::End, State::Backward, State::Start, State::Forward}, {"fall", "rise"}},
+      // A direct reversal in mid-play plays nothing, either way...
+      {{State::Forward, State::Backward}, {}},
+      {{State::Forward, State::Backward, State::Forward}, {}},
+      // ...but a repeated Forward makes the state before it Forward, so Backward sounds mid-play.
+      {{State::Forward, State::Forward, State::Backward}, {"fall"}},
   };
   for (const Case& c : cases) {
+    // Rest at Start with Start before it: no history.
+    clock->AnimateState(State::Start);
+    clock->AnimateState(State::Start);
     played.clear();
     for (State s : c.sequence) clock->AnimateState(s);
     EXPECT_EQ(played, c.sounds);
@@ -363,6 +368,7 @@ TEST_F(AnimateTest, ReversalSoundsFollowTheStateBeforeTheCurrentOne) {
 
 TEST_F(AnimateTest, TheFrameLoopDrivesItWhileTheTreeIsInitialised) {
   Start();
+  asset = UiDataStorageAsset::Create();
   auto clock = Clock(0.2f);
   asset->Initialise(&Ui());
   clock->AnimateState(State::Forward);
@@ -524,6 +530,7 @@ TEST_F(AnimatePopulatorTest, WithTheFlagOffTheNodeValueDecidesAtTheNextRefresh) 
 
 TEST_F(AnimatePopulatorTest, EveryPolledFrameKeepsTheLengthAndShowsTheTime) {
   Start();
+  asset = UiDataStorageAsset::Create();
   TimePopulator& p = Add(false, State::Start, &Ui());
   Step();
   clock->AnimateState(State::Forward);

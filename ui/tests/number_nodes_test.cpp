@@ -40,6 +40,7 @@ class NumberNodesTest : public platform::testing::EngineFixture {
     device.locale_language = std::move(language);
     device.locale_country = std::move(country);
     Restart(device);
+    asset = UiDataStorageAsset::Create();  // the old engine took the old one with it
   }
   template <class T>
   platform::AssetRef<T> Node(std::string id) {
@@ -54,7 +55,7 @@ class NumberNodesTest : public platform::testing::EngineFixture {
     return node.Format(node.AssignedText());
   }
 
-  platform::AssetRef<UiDataStorageAsset> asset = UiDataStorageAsset::Create();
+  platform::AssetRef<UiDataStorageAsset> asset;
 };
 
 TEST_F(NumberNodesTest, RoundingOptions) {
@@ -290,6 +291,7 @@ TEST_F(NumberNodesTest, ApplicationNameIsTheProductName) {
   platform::DeviceConfig device = Config().device;
   device.product_name = "Squat Hero";
   Restart(device);
+  asset = UiDataStorageAsset::Create();
   auto name = Node<UiDataStorageNodeApplicationNameText>("app");
   name->suffix.SetValue(std::string(" 2"));
   EXPECT_TRUE(name->Assigned());
