@@ -19,7 +19,8 @@ void RegisterDataTypes(platform::TypeRegistry& r) {
   r.Add<IUiDataStorageTextSubstitution>();
   const platform::TypeInfo& node = r.Add<UiDataStorageNode>();
   r.AddEnum<UiDataStorageNode::ActionState>(node);
-  r.Add<UiDataStorageNodeAnimate>();
+  r.AddEnum<UiDataStorageNodeAnimate::State>(r.Add<UiDataStorageNodeAnimate>());
+  r.Add<UiDataStorageNodeAnimator>();
   r.Add<UiDataStorageNodeBooleanValue>();
   r.Add<UiDataStorageNodeIntegerValue>();
   r.Add<UiDataStorageNodeFloatValue>();

@@ -120,34 +120,4 @@ void UiDataStorageNode::ForEachNodeReference(
 
 void UiDataStorageNode::CheckAuthored(const platform::AuthoredCheck&) const {}
 
-// ---- animate ------------------------------------------------------------------------
-
-void UiDataStorageNodeAnimate::OnInitialise(UiDataStorageNode* original) {
-  affectedNodeList.clear();
-  UiDataStorageNode::OnInitialise(original);
-}
-
-void UiDataStorageNodeAnimate::RegisterAffectedNode(UiDataStorageNode& node) {
-  affectedNodeList.emplace_back(&node);
-}
-
-void UiDataStorageNodeAnimate::UnregisterAffectedNode(UiDataStorageNode& node) {
-  auto it = std::find_if(affectedNodeList.begin(), affectedNodeList.end(),
-                         [&](const platform::Ref<UiDataStorageNode>& entry) { return entry.raw() == &node; });
-  if (it != affectedNodeList.end()) affectedNodeList.erase(it);
-}
-
-std::vector<UiDataStorageNode*> UiDataStorageNodeAnimate::AffectedNodes() const {
-  std::vector<UiDataStorageNode*> out;
-  for (const auto& entry : affectedNodeList) {
-    if (UiDataStorageNode* node = entry.get()) out.push_back(node);
-  }
-  return out;
-}
-
-}  // namespace tv::ui
-
-namespace tv::ui {
-TV_TYPE(UiDataStorageNodeAnimate, UiDataStorageNode, "Tarvolin.UI")
-TV_TYPE_END
 }  // namespace tv::ui

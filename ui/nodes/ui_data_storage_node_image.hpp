@@ -9,6 +9,7 @@
 
 #include "media/audio/audio_clip_properties.hpp"
 #include "ui/data/typed_values.hpp"
+#include "ui/data/ui_data_storage_node_audio_clip.hpp"
 #include "ui/data/ui_data_storage_node.hpp"
 
 namespace tv::ui {
@@ -131,16 +132,6 @@ class UiDataStorageNodeOutline : public UiDataStorageNode {
   void RemapReferences(ReferenceMap& referenceMap) override;
   void ForEachNodeReference(
       const std::function<void(const UiDataStorageNode*, std::string_view field)>& visit) const override;
-};
-
-// The sound that buttons and animate nodes ask the audio manager to play.
-class UiDataStorageNodeAudioClip : public UiDataStorageNode {
-  TV_REFLECTABLE(UiDataStorageNodeAudioClip);
-
- public:
-  UiDataStorageNodeAudioClip() = default;
-
-  media::AudioClipProperties audioClipProperties;
 };
 
 }  // namespace tv::ui

@@ -2,15 +2,17 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/data/register_data_types.hpp"
+#include "ui/elements/register_animate_element_types.hpp"
 #include "ui/elements/register_container_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/nodes/register_number_node_types.hpp"
 #include "ui/nodes/register_rect_node_types.hpp"
-#include "ui/widgets/register_rect_helper_types.hpp"
 #include "ui/screen/register_screen_types.hpp"
+#include "ui/widgets/register_rect_helper_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -23,9 +25,11 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterRectHelperTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
+  RegisterNumberNodeTypes(r);
   RegisterRectNodeTypes(r);
   RegisterElementTypes(r);
   RegisterContainerTypes(r);
+  RegisterAnimateElementTypes(r);
   RegisterScreenTypes(r);
 }
 
