@@ -18,6 +18,7 @@ void RegisterScreenTypes(platform::TypeRegistry& r) {
   r.Add<UiAdjustInfo<float>>();
   r.Add<UiAdjustInfo<platform::Vector3>>();
   r.Add<UiAdjustInfo<AnchorInfo>>();
+  r.Add<UiAdjustInfo<platform::AssetRef<platform::AnimationClip>>>();
   r.Add<VexelCanvasScaler>();
   r.Add<TarvolinCanvasScaler>();
   r.Add<TarvolinAspectRatioFitter>();
@@ -31,6 +32,7 @@ void RegisterScreenTypes(platform::TypeRegistry& r) {
   r.Add<UiAdjustRectHeight>();
   r.Add<UiAdjustCanvasScalerWidthHeightMatch>();
   r.Add<UiAdjustUiAnchor>();
+  r.Add<UiAdjustAnimation>();
   r.Add<UiAdjustSceneController>();
 }
 

@@ -37,6 +37,13 @@ TV_EXTERNAL_TYPE(UiAdjustInfo<AnchorInfo>, void, "Tarvolin.UI", TV_STRUCT, TV_NA
   TV_FIELD(adjustDelta)
 TV_TYPE_END
 
+TV_EXTERNAL_TYPE(UiAdjustInfo<platform::AssetRef<platform::AnimationClip>>, void, "Tarvolin.UI", TV_STRUCT,
+                 TV_NAME("AdjustInfoAnimationClip"), TV_NESTED_IN(UiAdjustAnimation))
+  TV_FIELD(adjustType)
+  TV_FIELD(screenOrientation)
+  TV_FIELD(adjustDelta)
+TV_TYPE_END
+
 TV_TYPE(UiAdjustFloat, UiAdjustComponent, "Tarvolin.UI")
   TV_RUNTIME_FIELD(unadjustedValue)
   TV_FIELD(adjustInfos)
@@ -64,47 +71,15 @@ TV_TYPE(UiAdjustUiAnchor, UiAdjustComponent, "Tarvolin.UI")
   TV_FIELD(adjustInfos)
 TV_TYPE_END
 
+TV_TYPE(UiAdjustAnimation, UiAdjustComponent, "Tarvolin.UI")
+  TV_RUNTIME_FIELD(unadjustedValue)
+  TV_FIELD(adjustInfos)
+TV_TYPE_END
+
 namespace {
 
 platform::RectTransform* OwnRect(const platform::Component& c) {
   return dynamic_cast<platform::RectTransform*>(&c.sceneObject().transform());
-}
-
-// The rectangle's corners measured from its anchors' corners: lower left and
-// upper right.
-platform::Vector2 OffsetMin(const platform::RectTransform& rt) {
-  const platform::Vector2 position = rt.anchoredPosition();
-  const platform::Vector2 size = rt.sizeDelta();
-  const platform::Vector2 pivot = rt.pivot();
-  return {position.x - size.x * pivot.x, position.y - size.y * pivot.y};
-}
-
-platform::Vector2 OffsetMax(const platform::RectTransform& rt) {
-  const platform::Vector2 position = rt.anchoredPosition();
-  const platform::Vector2 size = rt.sizeDelta();
-  const platform::Vector2 pivot = rt.pivot();
-  return {position.x + size.x * (1 - pivot.x), position.y + size.y * (1 - pivot.y)};
-}
-
-// Moving one corner keeps the other where it is.
-void SetOffsetMin(platform::RectTransform& rt, platform::Vector2 value) {
-  const platform::Vector2 current = OffsetMin(rt);
-  const platform::Vector2 shift{value.x - current.x, value.y - current.y};
-  const platform::Vector2 size = rt.sizeDelta();
-  const platform::Vector2 pivot = rt.pivot();
-  const platform::Vector2 position = rt.anchoredPosition();
-  rt.set_sizeDelta({size.x - shift.x, size.y - shift.y});
-  rt.set_anchoredPosition({position.x + shift.x * (1 - pivot.x), position.y + shift.y * (1 - pivot.y)});
-}
-
-void SetOffsetMax(platform::RectTransform& rt, platform::Vector2 value) {
-  const platform::Vector2 current = OffsetMax(rt);
-  const platform::Vector2 shift{value.x - current.x, value.y - current.y};
-  const platform::Vector2 size = rt.sizeDelta();
-  const platform::Vector2 pivot = rt.pivot();
-  const platform::Vector2 position = rt.anchoredPosition();
-  rt.set_sizeDelta({size.x + shift.x, size.y + shift.y});
-  rt.set_anchoredPosition({position.x + shift.x * pivot.x, position.y + shift.y * pivot.y});
 }
 
 }  // namespace
@@ -175,21 +150,46 @@ void UiAdjustCanvasScalerWidthHeightMatch::ApplyAdjustDelta(const float& delta) 
 void UiAdjustUiAnchor::CacheUiComponent() { rectTransform_ = OwnRect(*this); }
 
 AnchorInfo UiAdjustUiAnchor::CurrentUiValue() const {
-  const platform::Vector2 lower = OffsetMin(*rectTransform_);
-  const platform::Vector2 upper = OffsetMax(*rectTransform_);
+  const platform::Vector2 lower = rectTransform_->offsetMin();
+  const platform::Vector2 upper = rectTransform_->offsetMax();
   return AnchorInfo(lower.x, upper.x, upper.y, lower.y);
 }
 
 void UiAdjustUiAnchor::SetUiValue(const AnchorInfo& value) {
-  SetOffsetMin(*rectTransform_, {value.left, value.bottom});
-  SetOffsetMax(*rectTransform_, {value.right, value.top});
+  rectTransform_->set_offsetMin({value.left, value.bottom});
+  rectTransform_->set_offsetMax({value.right, value.top});
 }
 
 void UiAdjustUiAnchor::ApplyAdjustDelta(const AnchorInfo& delta) {
-  const platform::Vector2 lower = OffsetMin(*rectTransform_);
-  SetOffsetMin(*rectTransform_, {lower.x + delta.left, lower.y + delta.bottom});
-  const platform::Vector2 upper = OffsetMax(*rectTransform_);
-  SetOffsetMax(*rectTransform_, {upper.x + delta.right, upper.y + delta.top});
+  const platform::Vector2 lower = rectTransform_->offsetMin();
+  rectTransform_->set_offsetMin({lower.x + delta.left, lower.y + delta.bottom});
+  const platform::Vector2 upper = rectTransform_->offsetMax();
+  rectTransform_->set_offsetMax({upper.x + delta.right, upper.y + delta.top});
+}
+
+// Animation clip.
+
+void UiAdjustAnimation::CacheUiComponent() {
+  animation_ = sceneObject().GetComponent<platform::ClipPlayer>();
+  populator_ = sceneObject().GetComponent<UiAnimatePopulator>();
+}
+
+platform::AssetRef<platform::AnimationClip> UiAdjustAnimation::CurrentUiValue() const {
+  return animation_->clip();
+}
+
+void UiAdjustAnimation::SetUiValue(const platform::AssetRef<platform::AnimationClip>& value) {
+  ApplyAdjustDelta(value);
+}
+
+void UiAdjustAnimation::ApplyAdjustDelta(const platform::AssetRef<platform::AnimationClip>& delta) {
+  animation_->set_clip(delta);
+  if (!delta) return;
+  if (platform::AnimationState* state = animation_->GetState(delta->name().empty() ? "Default" : delta->name())) {
+    state->set_normalizedTime(populator_->NormalizedPlaybackTime());
+  }
+  animation_->Play();
+  animation_->Sample();
 }
 
 }  // namespace tv::ui

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/objects/framework_behaviour.hpp"
+#include "platform/anim/clip_player.hpp"
 #include "platform/core/maths/vector.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 #include "platform/core/reflect/reflectable.hpp"
@@ -15,6 +16,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/uikit/canvas_scaler.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "ui/elements/ui_animate_populator.hpp"
 
 namespace tv::platform {
 // Authored entries store the orientation by name.
@@ -207,6 +209,29 @@ class UiAdjustUiAnchor : public UiAdjustGeneric<AnchorInfo> {
 
  private:
   platform::Ref<platform::RectTransform> rectTransform_;
+};
+
+// Swaps the clip a legacy animation plays and puts it at the point the animate
+// populator beside it has reached, so a swap mid-animation shows no jump.
+class UiAdjustAnimation : public UiAdjustGeneric<platform::AssetRef<platform::AnimationClip>> {
+  TV_REFLECTABLE(UiAdjustAnimation);
+
+ public:
+  using AdjustInfoAnimationClip = UiAdjustInfo<platform::AssetRef<platform::AnimationClip>>;
+
+  UiAdjustAnimation() = default;
+
+  std::vector<AdjustInfoAnimationClip> adjustInfos;
+
+  std::span<const AdjustInfo> AdjustInfos() const override { return adjustInfos; }
+  void CacheUiComponent() override;
+  platform::AssetRef<platform::AnimationClip> CurrentUiValue() const override;
+  void SetUiValue(const platform::AssetRef<platform::AnimationClip>& value) override;
+  void ApplyAdjustDelta(const platform::AssetRef<platform::AnimationClip>& delta) override;
+
+ private:
+  platform::Ref<platform::ClipPlayer> animation_;
+  platform::Ref<UiAnimatePopulator> populator_;
 };
 
 }  // namespace tv::ui

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/anim/clip_player.hpp"
 #include "platform/device/screen.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -17,6 +18,8 @@
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/canvas_scaler.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "ui/data/ui_data_storage_node_animate.hpp"
+#include "ui/elements/ui_animate_populator.hpp"
 #include "ui/screen/camera_viewport_fitter.hpp"
 #include "ui/screen/tarvolin_aspect_ratio_fitter.hpp"
 #include "ui/screen/tarvolin_canvas_scaler.hpp"
@@ -347,6 +350,52 @@ TEST_F(UiAdjustTest, MembersReadAndWriteTheirTargets) {
 
   local.ApplyAdjustDelta({1, 2, 3});
   EXPECT_EQ(local.CurrentUiValue(), local.unadjustedValue + Vector3(1, 2, 3));
+}
+
+// An animate populator that only reports the node's time.
+class ClipTimePopulator : public UiAnimatePopulator {
+ protected:
+  void RefreshAnimate() override {}
+  float TotalAnimationTime() const override { return 2; }
+};
+
+TEST_F(UiAdjustTest, AnimationSwapsTheClipAndShowsItWhereThePopulatorHasGot) {
+  platform::SceneObject& o = Inactive("Pulse");
+  platform::SceneObject* arm = platform::SceneObject::Create("Arm", o.transform());
+  auto clipFor = [](const char* name, float end) {
+    auto clip = platform::DataObject::CreateInstance<platform::AnimationClip>();
+    clip->set_name(name);
+    clip->length = 2;
+    clip->SetCurve("Arm", "localPosition.x", platform::Curve::Linear(0, 0, 2, end));
+    return platform::AssetRef<platform::AnimationClip>(clip);
+  };
+  const auto portrait = clipFor("Portrait", 10);
+  const auto landscape = clipFor("Landscape", 100);
+  auto* player = o.AddComponent<platform::ClipPlayer>();
+  player->playAutomatically = false;
+  player->set_clip(portrait);
+  auto node = platform::DataObject::CreateInstance<UiDataStorageNodeAnimate>();
+  auto* populator = o.AddComponent<ClipTimePopulator>();
+  populator->Register(node.get());
+  auto* adjust = o.AddComponent<UiAdjustAnimation>();
+  adjust->adjustInfos = {Entry<UiAdjustAnimation::AdjustInfoAnimationClip>(ScreenOrientation::LandscapeLeft, landscape)};
+  o.SetActive(true);
+  EXPECT_EQ(adjust->CurrentUiValue(), portrait);
+  EXPECT_EQ(adjust->unadjustedValue, portrait);
+
+  // Mid-play the new clip is sampled at the node's time at once.
+  node->AnimateState(UiDataStorageNodeAnimate::State::Forward);
+  node->NormalizedPlaybackTime(0.25f);
+  adjust->AdjustUi(UiAdjustDisplayType::iPhoneX, ScreenOrientation::LandscapeLeft);
+  EXPECT_EQ(player->clip(), landscape);
+  EXPECT_TRUE(player->IsPlaying("Landscape"));
+  EXPECT_FLOAT_EQ(arm->transform().localPosition().x, 25);
+
+  // Rotated back while resting at the end: the authored clip at its last frame.
+  node->AnimateState(UiDataStorageNodeAnimate::State::End);
+  adjust->AdjustUi(UiAdjustDisplayType::iPhoneX, ScreenOrientation::Portrait);
+  EXPECT_EQ(player->clip(), portrait);
+  EXPECT_FLOAT_EQ(arm->transform().localPosition().x, 10);
 }
 
 TEST_F(UiAdjustTest, ForcedControllerAdjustsAtStartOnRotationAndRestoresEveryValueWhenRotatedBack) {
