@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/errors.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/event_system.hpp"
@@ -101,15 +102,15 @@ TEST_F(ButtonWidgetsTest, DisablerHandlesKeepTheObjectInactiveUntilTheLastIsDisp
   auto* disabler = object->AddComponent<SceneObjectDisabler>();
   auto first = disabler->Disable();
   auto second = disabler->Disable();
-  EXPECT_FALSE(object->activeSelf());
+  EXPECT_FALSE(object->IsActiveSelf());
   first->Dispose();
-  EXPECT_FALSE(object->activeSelf());
+  EXPECT_FALSE(object->IsActiveSelf());
   EXPECT_TRUE(disabler->Disabled());
   second->Dispose();
-  EXPECT_TRUE(object->activeSelf());
+  EXPECT_TRUE(object->IsActiveSelf());
   EXPECT_FALSE(disabler->Disabled());
   EXPECT_THROW(second->Dispose(), platform::InvalidOperationException);
-  EXPECT_TRUE(object->activeSelf());
+  EXPECT_TRUE(object->IsActiveSelf());
 }
 
 }  // namespace
