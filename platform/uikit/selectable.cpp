@@ -21,7 +21,7 @@ SelectionState Selectable::ComputeState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pointerDown_) return SelectionState::Pressed;
   EventSystem* events = EventSystem::current();
-  if (events && events->currentSelectedGameObject() == sceneObject()) return SelectionState::Selected;
+  if (events && events->currentSelectedGameObject() == &sceneObject()) return SelectionState::Selected;
   if (pointerInside_) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -44,7 +44,7 @@ void Selectable::OnPointerDown(PointerEventData& data) {
   if (data.button != PointerButton::Left) return;
   if (IsInteractable()) {
     EventSystem* events = data.eventSystem ? data.eventSystem : EventSystem::current();
-    if (events) events->SetSelectedGameObject(sceneObject());
+    if (events) events->SetSelectedGameObject(&sceneObject());
   }
   pointerDown_ = true;
   EvaluateAndTransition();

@@ -5,6 +5,7 @@
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
+#include "ui/nodes/register_button_node_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
@@ -18,6 +19,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterWidgetTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
+  RegisterButtonNodeTypes(r);
   RegisterElementTypes(r);
 }
 

@@ -18,13 +18,13 @@ std::shared_ptr<SceneObjectDisabler::Handle> SceneObjectDisabler::Disable() {
     if (SceneObjectDisabler* d = self.get()) d->HandleDisposed(h);
   };
   handleSet_.insert(handle.get());
-  sceneObject()->SetActive(false);
+  sceneObject().SetActive(false);
   return handle;
 }
 
 void SceneObjectDisabler::HandleDisposed(Handle& handle) {
   if (handleSet_.erase(&handle) == 0) throw platform::InvalidOperationException("Handle disposed twice");
-  if (handleSet_.empty()) sceneObject()->SetActive(true);
+  if (handleSet_.empty()) sceneObject().SetActive(true);
 }
 
 }  // namespace tv::ui

@@ -53,7 +53,7 @@ void TarvolinButton::OnCreate() {
   onList_.clear();
   offList_.clear();
   downList_.clear();
-  Collect(*sceneObject(), onList_, offList_, downList_);
+  Collect(sceneObject(), onList_, offList_, downList_);
 }
 
 void TarvolinButton::OnPointerDown(PointerEventData& data) {
@@ -94,13 +94,9 @@ platform::StepRoutine TarvolinButton::RepeatRoutine() {
   float delay = repeatDelay;
   float timer = 0;
   float lerpTimer = 0;
-  double last = platform::Time::RealTimeSinceStartUpAsDouble() - platform::Time::UnscaledDeltaTime();
   for (;;) {
-    double now = platform::Time::RealTimeSinceStartUpAsDouble();
-    float frame = static_cast<float>(now - last);
-    last = now;
     if (hasFocus_) {
-      timer += frame;
+      timer += platform::Time::UnscaledDeltaTime();
       if (timer > delay) {
         timer -= delay;
         float t = repeatRateDuration > 0 ? std::clamp(lerpTimer / repeatRateDuration, 0.f, 1.f) : 1.f;
