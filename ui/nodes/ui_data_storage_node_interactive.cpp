@@ -88,7 +88,13 @@ void UiDataStorageNodeSwitch::ForEachNodeReference(const Visit& visit) const {
 void UiDataStorageNodeTextEntryButton::ShowPlaceholder() {
   UiDataStorageNodeRawText* display = displayText.get();
   UiDataStorageNodeLocalisationValue* placeholder = unsetText.get();
-  if (display && placeholder) display->text.SetValue(placeholder->AssignedText());
+  if (!display || !placeholder) return;
+  // The tree initialises its nodes in filing order: a placeholder filed after
+  // this button has no converter yet, so it gets the one it is about to get.
+  if (const LocalisationStringPtr& key = placeholder->AssignedValue(); key && !key->Converter() && Manager()) {
+    key->Initialise(LocalisationConverter());
+  }
+  display->text.SetValue(placeholder->AssignedText());
 }
 
 void UiDataStorageNodeTextEntryButton::OnInitialise(UiDataStorageNode* original) {
@@ -123,8 +129,6 @@ void UiDataStorageNodeTextEntryButton::ForEachNodeReference(const Visit& visit) 
 
 // ---- link -----------------------------------------------------------------------------
 
-UiDataStorageNodeUrlButton::UiDataStorageNodeUrlButton() : regex(R"(\{(.*?)\})") {}
-
 std::string UiDataStorageNodeUrlButton::Title() const {
   UiDataStorageNodeLocalisationValue* title = titleText.get();
   if (title && title->Assigned()) return title->AssignedText();
@@ -132,11 +136,30 @@ std::string UiDataStorageNodeUrlButton::Title() const {
 }
 
 namespace {
+
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
 }
+
+// The names between braces, left to right: from a "{" the shortest run up to
+// the next "}" (which may hold another "{"), never across a line break.
+template <class F>
+void ForEachPlaceholder(const std::string& text, F&& visit) {
+  std::size_t at = 0;
+  while ((at = text.find('{', at)) != std::string::npos) {
+    const std::size_t end = text.find_first_of("}\r\n", at + 1);
+    if (end == std::string::npos) return;
+    if (text[end] != '}') {
+      ++at;
+      continue;
+    }
+    visit(text.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string UiDataStorageNodeUrlButton::FormattedText() const {
@@ -146,13 +169,12 @@ std::string UiDataStorageNodeUrlButton::FormattedText() const {
     const std::string source = display->AssignedText();
     if (source.empty()) return url;
     std::string text = source;
-    // The names are read from the translation as written; replacing inside the
-    // copy never feeds an inserted address back into the matching.
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), regex); it != std::sregex_iterator(); ++it) {
-      const std::string name = (*it)[1].str();
+    // Names come from the translation as written, so an inserted address or
+    // title is never read as a placeholder of its own.
+    ForEachPlaceholder(source, [&](const std::string& name) {
       if (name == "url") ReplaceAll(text, "{url}", url);
       else if (name == "title") ReplaceAll(text, "{title}", Title());
-    }
+    });
     return text;
   } catch (const std::exception&) {
     return url;

@@ -6,7 +6,6 @@
 // nodes of its template; only the text-entry and link buttons re-point theirs.
 #pragma once
 
-#include <regex>
 #include <string>
 
 #include "platform/core/event.hpp"
@@ -73,7 +72,7 @@ class UiDataStorageNodeUrlButton : public UiDataStorageNodeInteractable {
   TV_REFLECTABLE(UiDataStorageNodeUrlButton);
 
  public:
-  UiDataStorageNodeUrlButton();
+  UiDataStorageNodeUrlButton() = default;
 
   platform::Event<> pressedAction;
   platform::Event<UiDataStorageNodeUrlButton*> pressedActionShared;
@@ -82,7 +81,6 @@ class UiDataStorageNodeUrlButton : public UiDataStorageNodeInteractable {
   platform::Ref<UiDataStorageNodeLocalisationValue> titleText;
   bool openUrl = false;
   std::string url;
-  std::regex regex;
 
   const std::string& Url() const { return url; }
   // The title's translation, else the address.

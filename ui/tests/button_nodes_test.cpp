@@ -4,6 +4,10 @@
 // the clear operations, the click-animation flag, drags and the anti-button.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +294,11 @@ TEST_F(ButtonNodesTest, AuthoredButtonReadsItsFieldsAndAClonedButtonStartsUnboun
 }
 
 TEST_F(ButtonNodesTest, TheDemoTreeHoldsAStartButtonWithAClickAnimation) {
+  const char* root = std::getenv("TV_SOURCE_ROOT");
+  if (root == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT names the source tree (CTest sets it)";
+  std::ifstream file(std::filesystem::path(root) / "resources/ui/data/uiscene_demo.asset.json");
+  ASSERT_TRUE(file) << "the demo tree's asset file";
+  Files().Add("ui/data/uiscene_demo.asset.json", std::string(std::istreambuf_iterator<char>(file), {}));
   auto loaded = engine().GetResources().LoadOrThrow("ui/data/uiscene_demo", &platform::TypeOf<UiDataStorageAsset>());
   auto* tree = dynamic_cast<UiDataStorageAsset*>(loaded.get());
   ASSERT_NE(tree, nullptr);

@@ -287,7 +287,7 @@ TEST_F(ButtonWidgetsTest, DisablerHandlesKeepTheObjectInactiveUntilTheLastIsDisp
   try {
     second->Dispose();
     FAIL() << "a second dispose must fail";
-  } catch (const platform::InvalidOperationException& e) {
+  } catch (const InvalidOperationException& e) {
     EXPECT_STREQ(e.what(), "Handle disposed twice");
   }
   EXPECT_TRUE(object->IsActiveSelf());

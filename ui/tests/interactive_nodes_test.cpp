@@ -33,8 +33,10 @@ class InteractiveNodesTest : public UiNodesFixture {
     Start();
     Ui().SetLocalisationConverter(&tagger);
   }
-  ~InteractiveNodesTest() override {
-    if (HasEngine() && initialised) asset->Shutdown();
+  void TearDown() override {
+    if (initialised) asset->Shutdown();
+    Ui().SetLocalisationConverter(nullptr);
+    UiNodesFixture::TearDown();
   }
   template <class T>
   platform::AssetRef<T> Node(const std::string& id) {
@@ -97,6 +99,7 @@ TEST_F(InteractiveNodesTest, SwitchStartsAtItsDefaultAndEachPressTogglesThenRuns
 }
 
 TEST_F(InteractiveNodesTest, TextEntryShowsThePlaceholderUntilATextIsConfirmedAndAgainForAnEmptyOne) {
+  // Filed before its placeholder, so it initialises first.
   auto entry = Node<UiDataStorageNodeTextEntryButton>("name");
   auto placeholder = Text("unset", "loc_enter_name");
   auto display = Node<UiDataStorageNodeRawText>("shown");
@@ -137,6 +140,8 @@ TEST_F(InteractiveNodesTest, UrlButtonTexts) {
       {"no display text", nullptr, nullptr, "https://example.com/p"},
       {"no title shows the url", "{title}", nullptr, "en:https://example.com/p"},
       {"unclosed brace", "{url", nullptr, "en:{url"},
+      {"no placeholder across a line break", "{na\nme} {url}", nullptr, "en:{na\nme} https://example.com/p"},
+      {"every occurrence replaced", "{a{url} {url}", nullptr, "en:{ahttps://example.com/p https://example.com/p"},
   };
   // The tagger's translation is "en:" and the key, placeholders and all.
   std::vector<platform::AssetRef<UiDataStorageNodeUrlButton>> buttons;
@@ -196,7 +201,9 @@ TEST_F(InteractiveNodesTest, UrlButtonRunsItsActionsAndOpensOnlyLinkSchemes) {
     button.OnPressed(nullptr);
     EXPECT_EQ(ran, (std::vector<std::string>{"plain", "shared", c.url})) << c.url << ": actions run in every case";
     EXPECT_EQ(Opened().size() - before, c.opened ? 1u : 0u) << c.url;
-    if (c.opened) EXPECT_EQ(Opened().back(), c.url);
+    if (c.opened) {
+      EXPECT_EQ(Opened().back(), c.url);
+    }
     const bool refused = c.openUrl && !c.opened;
     bool logged = false;
     for (const std::string& text : Log().Texts()) logged = logged || text.find("was not opened") != std::string::npos;

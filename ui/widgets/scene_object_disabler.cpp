@@ -23,7 +23,7 @@ std::shared_ptr<SceneObjectDisabler::Handle> SceneObjectDisabler::Disable() {
 }
 
 void SceneObjectDisabler::HandleDisposed(Handle& handle) {
-  if (handleSet_.erase(&handle) == 0) throw platform::InvalidOperationException("Handle disposed twice");
+  if (handleSet_.erase(&handle) == 0) throw InvalidOperationException("Handle disposed twice");
   if (handleSet_.empty()) sceneObject().SetActive(true);
 }
 
