@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ class TarvolinButtonTest : public ButtonWidgetsTest {
     bool value;
     int frame;  // frames of hold when raised, the press frame being 1
     friend bool operator==(const Fired&, const Fired&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Fired& f) {
+      return out << f.kind << (f.value ? "+" : "-") << "@" << f.frame;
+    }
   };
 
   TarvolinButtonTest() {
@@ -140,6 +144,21 @@ TEST_F(TarvolinButtonTest, HoldOfOneAndAHalfSecondsRepeatsAtTheSpeedingUpTimes) 
   for (double t : {0.5, 0.75, 0.95, 1.125, 1.28, 1.4175}) expected.push_back({'R', true, FirstFrameAfter(t)});
   expected.push_back({'E', true, frames + 1});
   EXPECT_EQ(fired, expected);
+}
+
+TEST_F(TarvolinButtonTest, LongFramesCountInFullWhateverTheTimeScaleAndRepeatAtMostOncePerFrame) {
+  platform::Time::SetTimeScale(0.25f);
+  engine().Input().TouchDown(0, kOnButton);
+  frame = 1;
+  Frame(0.3);  // the hold so far: 0.3 s, longer than the UI's capped frame
+  for (int i = 0; i < 3; ++i) {
+    ++frame;
+    Frame(0.3);
+  }
+  platform::Time::SetTimeScale(1);
+  // 0.6 s passes 0.5; then 0.4 passes 0.25 and 0.45 passes 0.2, each repeat
+  // leaving more than the next interval behind, still one per frame.
+  EXPECT_EQ(fired, (std::vector<Fired>{{'S', true, 1}, {'R', true, 2}, {'R', true, 3}, {'R', true, 4}}));
 }
 
 TEST_F(TarvolinButtonTest, ShortHoldGivesNoRepeat) {
