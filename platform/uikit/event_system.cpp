@@ -98,6 +98,38 @@ bool EventSystem::IsPointerOverObject(int pointerId) const {
   return module && module->isActiveAndEnabled() && module->IsPointerOverObject(pointerId);
 }
 
+void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) {
+  PointerEventData data;
+  data.position = screenPosition;
+  data.eventSystem = this;
+  RaycastAll(data, results);
+}
+
+bool PrimaryPointer::WentDown(Vector2* position) {
+  InputSim& input = Engine::Current().Input();
+  bool down = input.touchCount() > 0 ? input.GetTouch(0).phase == TouchPhase::Began : input.GetMouseButtonDown(0);
+  if (position) *position = Position();
+  return down;
+}
+
+bool PrimaryPointer::WentUp(Vector2* position) {
+  InputSim& input = Engine::Current().Input();
+  bool up = false;
+  if (input.touchCount() > 0) {
+    TouchPhase phase = input.GetTouch(0).phase;
+    up = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+  } else {
+    up = input.GetMouseButtonUp(0);
+  }
+  if (position) *position = Position();
+  return up;
+}
+
+Vector2 PrimaryPointer::Position() {
+  InputSim& input = Engine::Current().Input();
+  return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
+}
+
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
   results.clear();
   UiToolkitState* state = UiToolkitState::Current();

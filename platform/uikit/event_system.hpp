@@ -185,6 +185,8 @@ class EventSystem : public Behaviour {
 
   // Every enabled raycaster's hits, in raycast order (clears `results` first).
   void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
+  // The same for a pointer at a screen point.
+  void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results);
 
   // The input phase: the input module beside it processes the frame.
   void Process();
@@ -196,6 +198,15 @@ class EventSystem : public Behaviour {
  private:
   int pixelDragThreshold_ = 10;
   Ref<SceneObject> selected_;
+};
+
+// The primary pointer this frame: the first touch, or with no touch the left
+// mouse button. Whether it went down (or up) this frame, and where it is.
+struct PrimaryPointer {
+  static bool WentDown(Vector2* position = nullptr);
+  static bool WentUp(Vector2* position = nullptr);
+  // The first touch's position, else the mouse's.
+  static Vector2 Position();
 };
 
 // The standard graphic raycaster: on a canvas, hits the canvas's graphics

@@ -10,6 +10,7 @@
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
 #include "platform/uikit/rich_text_font.hpp"
+#include "platform/uikit/selectable.hpp"
 
 namespace tv::platform::uikit {
 
@@ -24,6 +25,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<EventSystem>();
   r.Add<StandardRaycaster>();
   r.Add<StandardInputModule>();
+  r.Add<Selectable>();
   r.Add<Button>();
   r.Add<Font>();
   RegisterFontKind();

@@ -7,6 +7,7 @@
 #include "ui/elements/register_element_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
+#include "ui/nodes/register_button_node_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
 #include "ui/nodes/register_number_node_types.hpp"
@@ -26,6 +27,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterNumberNodeTypes(r);
+  RegisterButtonNodeTypes(r);
   RegisterRectNodeTypes(r);
   RegisterElementTypes(r);
   RegisterContainerTypes(r);

@@ -1,0 +1,12 @@
+// Registration of the button and interactive node kinds with the type registry.
+#pragma once
+
+namespace tv::platform {
+class TypeRegistry;
+}
+
+namespace tv::ui {
+
+void RegisterButtonNodeTypes(platform::TypeRegistry& r);
+
+}  // namespace tv::ui
