@@ -98,6 +98,16 @@ const TypeInfo& FindAuthoredType(std::string_view name) {
   std::vector<const TypeInfo*> found = registry.FindBySimpleName(name);
   if (found.size() == 1) return *found.front();
   if (found.empty()) throw JsonException("unknown type '" + std::string(name) + "'.");
+  // A nested type is written "Outer+Inner"; a bare name means the one top-level type.
+  const TypeInfo* topLevel = nullptr;
+  int topLevelCount = 0;
+  for (const TypeInfo* t : found) {
+    if (t->declaringType == nullptr) {
+      topLevel = t;
+      ++topLevelCount;
+    }
+  }
+  if (topLevelCount == 1) return *topLevel;
   std::string names;
   for (const TypeInfo* t : found) names += (names.empty() ? "" : ", ") + t->FullName();
   throw JsonException("the type name '" + std::string(name) + "' is ambiguous (" + names + "); give the full name.");

@@ -97,6 +97,7 @@ struct AnchorInfo {
 TV_DECLARE_EXTERNAL_TYPE(UiAdjustInfo<float>);
 TV_DECLARE_EXTERNAL_TYPE(UiAdjustInfo<platform::Vector3>);
 TV_DECLARE_EXTERNAL_TYPE(UiAdjustInfo<AnchorInfo>);
+TV_DECLARE_EXTERNAL_TYPE(UiAdjustInfo<platform::AssetRef<platform::AnimationClip>>);
 
 class UiAdjustFloat : public UiAdjustGeneric<float> {
   TV_REFLECTABLE(UiAdjustFloat);

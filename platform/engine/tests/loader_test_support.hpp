@@ -93,6 +93,12 @@ class Table : public DataObject, public ISerialisationCallbacks {
   TV_REFLECTABLE(Table);
 
  public:
+  // Shares its simple name with the top-level Part.
+  struct Part {
+    TV_REFLECTABLE(Part);
+    int size = 0;
+  };
+
   std::vector<AssetRef<Row>> rows;
   std::string title;
   std::size_t indexed = 0;  // derived

@@ -30,6 +30,10 @@ TV_TYPE(Table, DataObject, "Tests", TV_INTERFACES(ISerialisationCallbacks))
   TV_FIELD(title)
 TV_TYPE_END
 
+TV_TYPE(Table::Part, void, "Tests", TV_STRUCT, TV_NESTED_IN(Table))
+  TV_FIELD(size)
+TV_TYPE_END
+
 TV_TYPE(Row, DataObject, "Tests")
   TV_FIELD(value)
   TV_FIELD(table)
@@ -44,6 +48,7 @@ void RegisterLoaderTestTypes() {
   r.Add<Gadget>();
   r.Add<Tally>();
   r.Add<Table>();
+  r.Add<Table::Part>();
   r.Add<Row>();
   r.Add<Part>();
 }

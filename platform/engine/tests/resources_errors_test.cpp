@@ -1,5 +1,6 @@
 // Bad authored files: each is a load error naming the file, the object path and
 // the field, and none leaves anything behind.
+#include "platform/engine/asset_loader.hpp"
 #include "platform/engine/tests/loader_test_support.hpp"
 
 namespace tv::platform::testing {
@@ -84,6 +85,11 @@ TEST_F(LoadErrorTest, CommentsAreAllowedAndGoodFilesLoadAfterBadOnes) {
   AssetRef<Gadget> g = Store().Load<Gadget>("prefabs/ok");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->count, 2);
+}
+
+TEST_F(LoadErrorTest, ABareNameMeansTheTopLevelTypeWhenANestedOneSharesIt) {
+  EXPECT_EQ(&FindAuthoredType("Part"), &TypeOf<Part>());
+  EXPECT_EQ(&FindAuthoredType("Tests.Table+Part"), &TypeOf<Table::Part>());
 }
 
 TEST_F(LoadErrorTest, BadDataAssetsAndScenesNameTheirObjects) {
