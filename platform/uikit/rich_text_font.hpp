@@ -17,7 +17,10 @@ class RichTextFont : public Font {
   // The font whose metrics it measures with; none: its own.
   AssetRef<Font> sourceFont;
 
-  const Font& metrics() const { return sourceFont ? *sourceFont : *this; }
+  const Font& metrics() const {
+    if (const Font* source = sourceFont.get()) return *source;
+    return *this;
+  }
 };
 
 }  // namespace tv::platform

@@ -172,7 +172,7 @@ TEST_F(TextTest, LabelPreferredHeightIsKeptUntilMarkedOutOfDate) {
   label.set_textAreaWidth(-1);
   label.set_text("ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab ab");
   EXPECT_TRUE(label.isPreferredHeightDirty());
-  EXPECT_FLOAT_EQ(label.preferredHeight(), 20);
+  EXPECT_FLOAT_EQ(label.preferredHeight(), 30) << "eight, eight and seven words to a line";
 }
 
 TEST_F(TextTest, LabelAutoSizingAndDirtyLayoutCallbacks) {
@@ -187,6 +187,7 @@ TEST_F(TextTest, LabelAutoSizingAndDirtyLayoutCallbacks) {
   EXPECT_EQ(marks, 3);
   label.set_fontSizeMax(30);
   EXPECT_EQ(marks, 3) << "an unchanged value marks nothing";
+  label.set_overflowMode(TextOverflowModes::Truncate);
   Frame();
   // The largest whole size at which one line fits a rectangle 10 high.
   EXPECT_FLOAT_EQ(label.fontSizeUsed(), 10);
