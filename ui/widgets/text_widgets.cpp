@@ -61,7 +61,7 @@ float ScaleOf(const platform::Ref<platform::RectTransform>& reference, TextScale
 // ---- FontGroup -------------------------------------------------------------------
 
 AssetRef<Font> FontGroup::GetBestFontForSize(int size) const {
-  if (fontsBySize.empty()) throw platform::InvalidOperationException("A font group needs at least one font.");
+  if (fontsBySize.empty()) throw tv::InvalidOperationException("A font group needs at least one font.");
   if (fontsBySize.front()->fontSize >= size) return fontsBySize.front();
   // Binary search of the sizes; a miss lands on the first larger one.
   int lo = 0, hi = int(fontsBySize.size()) - 1;

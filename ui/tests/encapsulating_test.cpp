@@ -1,0 +1,150 @@
+// The encapsulating layout element: sizes from the largest active child's
+// chosen element, caps that never touch its own authored sizes, rich-text
+// children measured at the width found, the late check and eased resizing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/scene_object.hpp"
+#include "platform/testing/engine_fixture.hpp"
+#include "platform/uikit/canvas.hpp"
+#include "platform/uikit/layout.hpp"
+#include "platform/uikit/rect_transform.hpp"
+#include "ui/widgets/encapsulating_layout_element.hpp"
+#include "ui/widgets/text_widgets.hpp"
+
+namespace tv::ui::testing {
+namespace {
+
+using platform::Vector2;
+
+class EncapsulatingTest : public platform::testing::EngineFixture {
+ protected:
+  EncapsulatingTest() {
+    auto* c = platform::SceneObject::Create("Canvas");
+    c->AddComponent<platform::RectTransform>();
+    c->AddComponent<platform::Canvas>();
+    container = platform::SceneObject::Create("Container", c->transform());
+    container->AddComponent<platform::RectTransform>();
+  }
+  EncapsulatingLayoutElement& Encapsulate(float maximumWidth = -1, float duration = 0) {
+    auto* e = container->AddComponent<EncapsulatingLayoutElement>();
+    e->maximumWidth = maximumWidth;
+    e->smoothResizeDuration = duration;
+    return *e;
+  }
+  platform::LayoutElement& Child(float preferredWidth, float preferredHeight = 10) {
+    auto* o = platform::SceneObject::Create("Child", container->transform());
+    o->AddComponent<platform::RectTransform>();
+    auto* e = o->AddComponent<platform::LayoutElement>();
+    e->set_preferredWidth(preferredWidth);
+    e->set_preferredHeight(preferredHeight);
+    return *e;
+  }
+
+  platform::SceneObject* container = nullptr;
+};
+
+TEST_F(EncapsulatingTest, SizesFromTheLargestChildCappedButNeverItsOwn) {
+  const struct {
+    const char* name;
+    float cap;
+    float own;
+    float expected;
+  } cases[] = {
+      {"no cap", -1, -1, 300},
+      {"capped", 200, -1, 200},
+      {"its own authored width", 200, 400, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = container->childCount(); i-- > 0;) platform::DestroyNow(container->GetChild(i));
+    if (auto* old = container->GetComponent<EncapsulatingLayoutElement>()) platform::DestroyNow(old);
+    Child(120);
+    Child(300);
+    auto& e = Encapsulate(c.cap);
+    e.set_preferredWidth(c.own);
+    Frame();
+    EXPECT_FLOAT_EQ(e.preferredWidth(), c.expected);
+    EXPECT_EQ(e.ChildSet.size(), 2u);
+  }
+}
+
+TEST_F(EncapsulatingTest, TheLateCheckFollowsChildrenAndTheirSizes) {
+  auto& e = Encapsulate();
+  platform::LayoutElement& a = Child(120, 30);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 120);
+  EXPECT_FLOAT_EQ(e.preferredHeight(), 30);
+  // A new child is seen at the end of the frame it arrived in.
+  platform::LayoutElement& b = Child(250, 5);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 250);
+  // A child's size change, and a child gone inactive.
+  a.set_preferredHeight(70);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredHeight(), 70);
+  b.sceneObject().SetActive(false);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 120);
+  // A child that ignores layout is skipped.
+  b.sceneObject().SetActive(true);
+  b.set_ignoreLayout(true);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 120);
+  // A destroyed child is noticed rather than read.
+  platform::DestroyNow(&a.sceneObject());
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 0);
+}
+
+TEST_F(EncapsulatingTest, RichTextChildrenAreMeasuredAtTheWidthFound) {
+  auto& e = Encapsulate();
+  Child(35, 0);
+  auto* o = platform::SceneObject::Create("Rich", container->transform());
+  o->AddComponent<platform::RectTransform>()->set_sizeDelta({500, 10});
+  auto* rich = o->AddComponent<TarvolinRichText>();
+  auto font = platform::AssetRef<platform::RichTextFont>(std::make_shared<platform::RichTextFont>());
+  font->unitsPerEm = 1000;
+  font->ascent = 800;
+  font->descent = -200;
+  font->fallbackAdvance = 500;
+  font->SetAdvance(U' ', 250);
+  rich->set_font(font);
+  rich->set_fontSize(10);
+  rich->set_text("aa aa aa");  // 35 wide unwrapped; at 35 one line
+  rich->set_maxVisibleCharacters(99999);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 35);
+  EXPECT_FLOAT_EQ(e.preferredHeight(), 10);
+  e.maximumWidth = 25;
+  e.ForceRefresh(false);
+  // Capped at 25: two lines of text.
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 25);
+  EXPECT_FLOAT_EQ(e.preferredHeight(), 20);
+}
+
+TEST_F(EncapsulatingTest, ResizingEasesOverTheDuration) {
+  auto& e = Encapsulate(-1, 0.5f);
+  platform::LayoutElement& child = Child(100);
+  Frame();
+  Frame();
+  ASSERT_FLOAT_EQ(e.preferredWidth(), 100);
+  child.set_preferredWidth(300);
+  float previous = 100;
+  bool moving = false;
+  for (int i = 0; i < 5; ++i) {
+    Frame(0.1);
+    const float w = e.preferredWidth();
+    EXPECT_GE(w, previous) << "frame " << i;
+    moving = moving || (w > 100 && w < 300);
+    previous = w;
+  }
+  EXPECT_TRUE(moving) << "somewhere between the sizes on the way";
+  Step(2, 0.1);
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 300);
+  EXPECT_FALSE(e.smooth);
+}
+
+}  // namespace
+}  // namespace tv::ui::testing
