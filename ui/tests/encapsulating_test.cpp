@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/engine/scene_object.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/layout.hpp"
@@ -124,25 +125,47 @@ TEST_F(EncapsulatingTest, RichTextChildrenAreMeasuredAtTheWidthFound) {
   EXPECT_FLOAT_EQ(e.preferredHeight(), 20);
 }
 
-TEST_F(EncapsulatingTest, ResizingEasesOverTheDuration) {
+TEST_F(EncapsulatingTest, ResizingEasesOverTheDurationOfUnscaledTime) {
+  // Paused game time: the easing runs on unscaled time.
+  platform::Time::SetTimeScale(0);
+  constexpr double kDt = 0.125;  // four frames to the half second, exactly
   auto& e = Encapsulate(-1, 0.5f);
   platform::LayoutElement& child = Child(100);
-  Frame();
-  Frame();
-  ASSERT_FLOAT_EQ(e.preferredWidth(), 100);
-  child.set_preferredWidth(300);
-  float previous = 100;
-  bool moving = false;
-  for (int i = 0; i < 5; ++i) {
-    Frame(0.1);
+  Frame(kDt);
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 0) << "first enabled: eases in from 0";
+  Step(4, kDt);
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 100);
+  Frame(kDt);
+  EXPECT_FALSE(e.smooth);
+
+  child.set_preferredWidth(200);
+  Frame(kDt);  // the late check sees the new size
+  float previous = e.preferredWidth();
+  EXPECT_FLOAT_EQ(previous, 100);
+  for (int i = 1; i <= 4; ++i) {
+    Frame(kDt);
     const float w = e.preferredWidth();
-    EXPECT_GE(w, previous) << "frame " << i;
-    moving = moving || (w > 100 && w < 300);
+    SCOPED_TRACE(i);
+    EXPECT_GT(w, previous);
+    if (i < 4) {
+      EXPECT_LT(w, 200) << "still on the way";
+    }
     previous = w;
   }
-  EXPECT_TRUE(moving) << "somewhere between the sizes on the way";
-  Step(2, 0.1);
-  EXPECT_FLOAT_EQ(e.preferredWidth(), 300);
+  EXPECT_FLOAT_EQ(previous, 200) << "arrives when half a second has passed";
+  Frame(kDt);
+  EXPECT_FALSE(e.smooth);
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 200);
+}
+
+TEST_F(EncapsulatingTest, WithoutADurationTheSizeJumps) {
+  auto& e = Encapsulate();
+  platform::LayoutElement& child = Child(100);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 100);
+  child.set_preferredWidth(200);
+  Frame();
+  EXPECT_FLOAT_EQ(e.preferredWidth(), 200);
   EXPECT_FALSE(e.smooth);
 }
 

@@ -120,7 +120,8 @@ TEST_F(TextWidgetsTest, WhenNothingFitsTheSearchAnswersOneBelowTheMinimum) {
   TextElement& e = MakeElement({5, 5});
   platform::TextGenerator generator;
   EXPECT_EQ(e.FindLargestFontSizeFittingBounds(generator, f24, 10, 40, "aaaa", {5, 5}), 9);
-  EXPECT_EQ(e.FindLargestFontSizeFittingBounds(generator, f24, 1, 40, "aaaa", {5, 5}), 0);
+  // Even size 1 needs 2 across.
+  EXPECT_EQ(e.FindLargestFontSizeFittingBounds(generator, f24, 1, 40, "aaaa", {1, 1}), 0);
   EXPECT_EQ(e.FindLargestFontSizeFittingBounds(generator, f24, 12, 11, "aaaa", {5, 5}), 11);
 
   // The widget shows the text at 9 with the font chosen (the smallest already fails).
@@ -129,7 +130,7 @@ TEST_F(TextWidgetsTest, WhenNothingFitsTheSearchAnswersOneBelowTheMinimum) {
   EXPECT_EQ(e.font(), f24.get());
 
   // With the range starting at 1 nothing usable comes back: the group's font for the previous size, at that size.
-  TextElement& low = MakeElement({5, 5}, 1, 40);
+  TextElement& low = MakeElement({1, 1}, 1, 40);
   low.set_fontSize(30);
   low.set_text("aaaa");
   EXPECT_EQ(low.fontSize(), 30);
