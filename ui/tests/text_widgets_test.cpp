@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/instantiate.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
@@ -192,6 +193,28 @@ TEST_F(TextWidgetsTest, RichTextMeasuresAtAWidthAndReportsLayoutChanges) {
   EXPECT_FALSE(label.materialDirty());
   label.SetOverrideMaterial(nullptr);
   EXPECT_EQ(label.materialForRendering(), original);
+}
+
+TEST_F(TextWidgetsTest, AMirrorFollowsTheMirroredTextUntilDestroyed) {
+  auto rich = AssetRef<platform::RichTextFont>(std::make_shared<platform::RichTextFont>());
+  rich->sourceFont = f24;
+  auto& source = Add<TarvolinRichText>("Source", {200, 50});
+  source.set_font(rich);
+  source.set_text("first");
+  // A clone is created with its fields already set, as a loaded one is.
+  auto& authored = Add<TarvolinRichText>("Mirror", {200, 50});
+  authored.mirrorText = platform::Ref<TarvolinRichText>(&source);
+  auto* mirror = platform::Instantiate(authored.sceneObject(), &canvas->transform())->GetComponent<TarvolinRichText>();
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->text(), "first") << "copied when created";
+  source.set_text("second");
+  EXPECT_EQ(mirror->text(), "second") << "copied on the source's layout change";
+  EXPECT_EQ(authored.text(), "") << "created before its source was set: not subscribed";
+
+  // Once destroyed it no longer listens.
+  platform::DestroyNow(&mirror->sceneObject());
+  source.set_text("third");
+  EXPECT_EQ(source.text(), "third");
 }
 
 TEST_F(TextWidgetsTest, ScaledTextsFollowTheReferenceRectangle) {
