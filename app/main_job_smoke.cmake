@@ -42,8 +42,9 @@ foreach(expected 1 2)
   endif()
   # The demo panel opens through the application's UI manager; its top bar covers part of the screen.
   expect_output("ui: panels=uiscene_demo screen-occluded=yes\n" "no ui line naming the open demo panel")
-  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title and its badge.
-  expect_output("render: canvases=1 renderers=3 drawing=3\n" "no render line counting the demo panel's three renderers")
+  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title and its badge;
+  # the title names no font, so it lays out no glyphs and only the other two draw.
+  expect_output("render: canvases=1 renderers=3 drawing=2\n" "no render line counting the demo panel's three renderers")
   string(JSON renderers GET "${json}" render renderers)
   if(NOT renderers EQUAL 3)
     message(FATAL_ERROR "run ${expected}: the JSON summary does not count the recorded renderers")
