@@ -31,6 +31,7 @@ void FrameSnapshot::Clear() {
   renderers.clear();
   vertices.clear();
   indices.clear();
+  glyphs.clear();
 }
 
 // ---- CanvasUpdateRegistry ----------------------------------------------------------
@@ -139,6 +140,9 @@ void CanvasUpdateRegistry::RecordSnapshot() {
       rs.indexCount = cr.mesh().indices.size();
       snapshot_.vertices.insert(snapshot_.vertices.end(), cr.mesh().vertices.begin(), cr.mesh().vertices.end());
       snapshot_.indices.insert(snapshot_.indices.end(), cr.mesh().indices.begin(), cr.mesh().indices.end());
+      rs.firstGlyph = snapshot_.glyphs.size();
+      rs.glyphCount = cr.glyphs().size();
+      snapshot_.glyphs.insert(snapshot_.glyphs.end(), cr.glyphs().begin(), cr.glyphs().end());
       rs.texture = Ref<Texture2D>(cr.GetTexture());
       rs.material = Ref<Material>(cr.GetMaterial());
       rs.tint = cr.GetColor();

@@ -22,10 +22,6 @@ TV_TYPE(tv::platform::MaskableGraphic, tv::platform::Graphic, "Engine", TV_ABSTR
   tv_b_.template Field<&MaskableGraphic::maskable_>("maskable", TV_PRIVATE);
 TV_TYPE_END
 
-TV_TYPE(tv::platform::Text, tv::platform::Graphic, "Engine")
-  tv_b_.template Field<&Text::text_>("text", TV_PRIVATE);
-TV_TYPE_END
-
 // ---- Graphic ---------------------------------------------------------------------
 
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }

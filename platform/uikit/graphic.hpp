@@ -122,20 +122,9 @@ class MaskableGraphic : public Graphic {
   bool maskable_ = true;
 };
 
-class Text : public Graphic {
-  TV_REFLECTABLE(Text);
-
- public:
-  Text() = default;
-  const std::string& text() const { return text_; }
-  void set_text(std::string value) { text_ = std::move(value); }
-
- private:
-  std::string text_;
-};
-
 }  // namespace tv::platform
 
-// The toolkit's sprite image lives in its own header; most users of graphics
-// want it too.
+// The toolkit's sprite image and text live in their own headers; most users
+// of graphics want them too.
 #include "platform/uikit/image.hpp"
+#include "platform/uikit/text.hpp"

@@ -9,8 +9,10 @@
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/rich_text.hpp"
 #include "platform/uikit/rich_text_font.hpp"
 #include "platform/uikit/selectable.hpp"
+#include "platform/uikit/text.hpp"
 
 namespace tv::platform::uikit {
 
@@ -30,6 +32,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Font>();
   RegisterFontKind();
   r.Add<RichTextFont>();
+  r.Add<RichTextLabel>();
   r.Add<CanvasScaler>();
   r.Add<LayoutElement>();
   r.Add<LayoutGroup>();

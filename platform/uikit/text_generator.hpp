@@ -31,26 +31,22 @@
 #include "platform/core/maths/color.hpp"
 #include "platform/core/maths/rect.hpp"
 #include "platform/core/maths/vector.hpp"
+#include "platform/core/reflect/enum_info.hpp"
+#include "platform/uikit/glyph_quad.hpp"
+// TextAnchor: one enumeration for text alignment and a layout group's child alignment.
+#include "platform/uikit/layout.hpp"
 
 namespace tv::platform {
 
 class Font;
 class LogContext;
 
-enum class TextAnchor {
-  UpperLeft = 0,
-  UpperCenter = 1,
-  UpperRight = 2,
-  MiddleLeft = 3,
-  MiddleCenter = 4,
-  MiddleRight = 5,
-  LowerLeft = 6,
-  LowerCenter = 7,
-  LowerRight = 8
-};
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+TV_ENUM(HorizontalWrapMode, Wrap, Overflow)
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+TV_ENUM(VerticalWrapMode, Truncate, Overflow)
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+TV_ENUM(FontStyle, Normal, Bold, Italic, BoldAndItalic)
 
 struct TextGenerationSettings {
   const Font* font = nullptr;
@@ -73,16 +69,6 @@ struct TextGenerationSettings {
 
   // Exact, member by member (the generator's cache key).
   bool SameAs(const TextGenerationSettings& other) const;
-};
-
-// One drawn character: whitespace has none.
-struct GlyphQuad {
-  char32_t codePoint = 0;
-  Rect rect;
-  const Font* font = nullptr;
-  Color color;
-  int characterIndex = 0;  // in the text with its tags stripped
-  bool italic = false;
 };
 
 struct TextLineInfo {

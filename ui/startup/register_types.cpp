@@ -14,6 +14,7 @@
 #include "ui/nodes/register_rect_node_types.hpp"
 #include "ui/screen/register_screen_types.hpp"
 #include "ui/widgets/register_rect_helper_types.hpp"
+#include "ui/widgets/register_text_widget_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -24,6 +25,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterInputTypes(r);
   RegisterWidgetTypes(r);
   RegisterRectHelperTypes(r);
+  RegisterTextWidgetTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterNumberNodeTypes(r);
