@@ -29,6 +29,7 @@ void RegisterTypes(TypeRegistry& r) {
   RegisterFontKind();
   r.Add<RichTextFont>();
   r.Add<CanvasScaler>();
+  r.Add<RectOffset>();
   r.Add<LayoutElement>();
   r.Add<LayoutGroup>();
   r.Add<HorizontalOrVerticalLayoutGroup>();
