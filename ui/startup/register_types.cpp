@@ -7,6 +7,7 @@
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_image_node_types.hpp"
 #include "ui/nodes/register_node_types.hpp"
+#include "ui/widgets/register_layout_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -16,6 +17,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterManagerTypes(r);
   RegisterInputTypes(r);
   RegisterWidgetTypes(r);
+  RegisterLayoutTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterElementTypes(r);
