@@ -26,14 +26,13 @@ constexpr int kChildren = 100;
 struct LayoutSetup {
   template <class Group>
   explicit LayoutSetup(Group* = nullptr) {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      return true;
-    }();
-    (void)registered;
+    // Afresh for every setup: other benchmarks reset the registry to their own
+    // set, and a guard kept per group type would register everything twice.
+    auto& registry = platform::TypeRegistry::Instance();
+    registry.ResetForTests();
+    framework::RegisterTypes(registry);
+    media::RegisterTypes(registry);
+    ui::RegisterTypes(registry);
     engine.Boot();
     auto* canvasObject = platform::SceneObject::Create("Canvas");
     canvasObject->AddComponent<platform::RectTransform>();
@@ -67,9 +66,11 @@ struct LayoutSetup {
 };
 
 void Counters(benchmark::State& state, const AllocationScope& allocations) {
+  // Read before the counters map grows, or its own node counts as the loop's.
+  const double allocated = static_cast<double>(allocations.count());
   const double passes = static_cast<double>(state.iterations());
   state.counters["us/pass"] = benchmark::Counter(passes * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/pass"] = benchmark::Counter(static_cast<double>(allocations.count()) / passes);
+  state.counters["allocs/pass"] = benchmark::Counter(allocated / passes);
 }
 
 template <class Group>

@@ -248,12 +248,18 @@ void LayoutRebuilder::PerformLayout() {
   lastRebuildCount_ = 0;
   if (queue_.empty()) return;
   working_.swap(queue_);
-  // Outer rects first, so an inner root sees its parent's final size.
-  std::stable_sort(working_.begin(), working_.end(), [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
-    const RectTransform* ra = a.get();
-    const RectTransform* rb = b.get();
-    return (ra ? Depth(ra) : 0) < (rb ? Depth(rb) : 0);
-  });
+  // Outer rects first, so an inner root sees its parent's final size. An
+  // insertion sort: stable like std::stable_sort, but without its temporary
+  // buffer, so a frame that rebuilds allocates nothing (the queue is short).
+  const auto depthOf = [](const Ref<RectTransform>& r) {
+    const RectTransform* rect = r.get();
+    return rect ? Depth(rect) : 0;
+  };
+  for (std::size_t i = 1; i < working_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && depthOf(working_[j]) < depthOf(working_[j - 1]); --j) {
+      std::swap(working_[j], working_[j - 1]);
+    }
+  }
   rebuilding_ = true;
   for (const Ref<RectTransform>& r : working_) {
     RectTransform* rect = r.get();
