@@ -60,6 +60,9 @@
 #include "platform/sdk/analytics_sdk.hpp"
 #include "platform/sdk/ads_sdk.hpp"
 #include "platform/uikit/canvas_update.hpp"
+#include "platform/uikit/layout.hpp"
+#include "platform/uikit/rect_geometry.hpp"
+#include "platform/uikit/rect_transform.hpp"
 
 namespace {
 
@@ -318,6 +321,24 @@ class AssetStageWatch final : public tv::framework::INotificationListener {
 
 }  // namespace
 
+// The screen rectangle of the first child that the demo panel's vertical group lays out.
+std::string DemoLayoutLine() {
+  auto* group = tv::platform::SceneObject::FindFirstOfType<tv::platform::VerticalLayoutGroup>();
+  if (!group) return "layout: demo has no vertical group";
+  const auto& children = group->rectChildren();
+  if (children.empty()) return "layout: demo group lays out nothing";
+  const tv::platform::RectTransform& child = *children.front();
+  tv::platform::RectTransform::Corners corners;
+  child.GetWorldCorners(corners);
+  // An overlay canvas: world space is screen space.
+  const tv::platform::Vector2 min = tv::platform::RectGeometry::WorldToScreenPoint(nullptr, corners[0]);
+  const tv::platform::Vector2 max = tv::platform::RectGeometry::WorldToScreenPoint(nullptr, corners[2]);
+  char text[160];
+  std::snprintf(text, sizeof text, "layout: demo %s rect=(%g,%g,%g,%g)", child.sceneObject().name().c_str(),
+                double(min.x), double(min.y), double(max.x - min.x), double(max.y - min.y));
+  return text;
+}
+
 // The demo UI tree's title as its text node formats it, and its toggle's state.
 struct DemoTitle {
   std::string text;
@@ -379,6 +400,7 @@ int main(int argc, char** argv) {
   DemoTitle demoTitle{"", "", "not read"};
   std::string uiLine = "ui: not started";
   std::string renderLine = "render: no canvases";
+  std::string layoutLine = "layout: demo not laid out";
   std::size_t renderCanvases = 0, renderRenderers = 0, renderDrawing = 0;
   std::vector<std::string> uiPanels;
   bool uiOccluded = false;
@@ -550,6 +572,7 @@ int main(int argc, char** argv) {
       renderLine = "render: canvases=" + std::to_string(renderCanvases) + " renderers=" +
                    std::to_string(renderRenderers) + " drawing=" + std::to_string(renderDrawing);
     }
+    layoutLine = DemoLayoutLine();
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -601,6 +624,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", adverts.Line().c_str());
     std::printf("%s\n", analyticsLine.c_str());
     std::printf("%s\n", renderLine.c_str());
+    std::printf("%s\n", layoutLine.c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
@@ -640,6 +664,7 @@ int main(int argc, char** argv) {
     j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
     j["rest"] = webService.Line();
     j["render"] = {{"canvases", renderCanvases}, {"renderers", renderRenderers}, {"drawing", renderDrawing}};
+    j["layout"] = layoutLine;
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());

@@ -94,6 +94,8 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}
   virtual void OnTransformParentChanged() {}
+  // A child of this object was added, removed, reordered or switched on or off.
+  virtual void OnTransformChildrenChanged() {}
   // Delivered by later libraries (UI toolkit, animation, debug GUI).
   virtual void OnRectChanged() {}
   virtual void OnCanvasGroupChanged() {}

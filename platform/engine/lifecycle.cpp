@@ -134,6 +134,14 @@ void Lifecycle::SendParentChanged(SceneObject& o) {
   for (std::size_t i = 0; i < o.children_.size(); ++i) SendParentChanged(*o.children_[i]);
 }
 
+void Lifecycle::SendChildrenChanged(SceneObject* parent) {
+  if (!parent || !parent->activeInHierarchy_ || parent->destroying_) return;
+  for (std::size_t i = 0; i < parent->components_.size(); ++i) {
+    Behaviour* b = AsBehaviour(parent->components_[i].get());
+    if (b && b->created_ && !b->IsDestroyed()) Guard(b, [&] { b->OnTransformChildrenChanged(); });
+  }
+}
+
 // ---- destruction -----------------------------------------------------------------
 
 void Lifecycle::QueueDestroy(Object& o) {
@@ -226,8 +234,10 @@ void Lifecycle::DestroySceneObject(SceneObject& o) {
   }
   // A template root is owned by whoever holds it; it is only marked.
   o.ForEachInSubtree([](SceneObject& x) { x.scene_ = nullptr; });
+  SceneObject* formerParent = o.parent_;
   o.parent_ = nullptr;
   if (owned && e) e->graveyard_.push_back(std::move(owned));
+  SendChildrenChanged(formerParent);
 }
 
 void Lifecycle::DestroyComponent(Component& c) {

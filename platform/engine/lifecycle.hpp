@@ -36,6 +36,8 @@ class Lifecycle {
   // parent or scene) and runs the activation or deactivation walk.
   static void Refresh(SceneObject& o);
   static void SendParentChanged(SceneObject& o);
+  // To the behaviours of `parent` only (none: a root), while it is active.
+  static void SendChildrenChanged(SceneObject* parent);
 
   static void QueueDestroy(Object& o);
   static void DestroyNow(Object& o);

@@ -80,7 +80,9 @@ SceneObject* SceneObject::Create(std::string name, Transform& parent) {
   SceneObject& p = parent.sceneObject();
   if (p.IsDestroyed()) detail::ThrowDestroyed(*p.Control());
   const IdSpace space = p.detached_ ? IdSpace::Asset : IdSpace::Scene;
-  return Attach(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), space)), nullptr, &p);
+  SceneObject* o = Attach(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), space)), nullptr, &p);
+  Lifecycle::SendChildrenChanged(&p);
+  return o;
 }
 
 std::shared_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
@@ -105,6 +107,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   Lifecycle::Refresh(*this);
+  Lifecycle::SendChildrenChanged(parent_);
 }
 
 bool SceneObject::IsKeptAcrossLoads() const { return scene_ && scene_->IsKeptAcrossLoads(); }

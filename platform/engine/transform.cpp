@@ -76,10 +76,13 @@ void Transform::SetSiblingIndex(std::size_t index) {
   if (!list) return;
   auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &o; });
   if (it == list->end()) return;
+  const std::size_t from = std::size_t(it - list->begin());
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list->erase(it);
   index = std::min(index, list->size());
+  const bool moved = index != from;
   list->insert(list->begin() + std::ptrdiff_t(index), std::move(owned));
+  if (moved) Lifecycle::SendChildrenChanged(o.parent_);
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -149,6 +152,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (!target && o.detached_) {
     throw InvalidOperationException("An object of a template cannot become a root.");
   }
+  SceneObject* formerParent = o.parent_;
   const Vector3 worldPosition = position();
   const Quaternion worldRotation = rotation();
   const Vector3 worldScale = lossyScale();
@@ -177,6 +181,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   Lifecycle::Refresh(o);
   Lifecycle::SendParentChanged(o);
+  Lifecycle::SendChildrenChanged(formerParent);
+  Lifecycle::SendChildrenChanged(target);
 }
 
 }  // namespace tv::platform

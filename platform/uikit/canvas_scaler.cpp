@@ -17,7 +17,7 @@ TV_TYPE(tv::platform::CanvasScaler, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&CanvasScaler::referenceResolution_>("referenceResolution", TV_PRIVATE);
   tv_b_.template Field<&CanvasScaler::screenMatchMode_>("screenMatchMode", TV_PRIVATE);
   tv_b_.template Field<&CanvasScaler::matchWidthOrHeight_>("matchWidthOrHeight", TV_PRIVATE);
-  tv_b_.template Field<&CanvasScaler::physicalUnitDpi_>("physicalUnitDpi", TV_PRIVATE);
+  tv_b_.template Field<&CanvasScaler::physicalUnit_>("physicalUnit", TV_PRIVATE);
   tv_b_.template Field<&CanvasScaler::fallbackScreenDPI_>("fallbackScreenDPI", TV_PRIVATE);
   tv_b_.template Field<&CanvasScaler::defaultSpriteDPI_>("defaultSpriteDPI", TV_PRIVATE);
 TV_TYPE_END
@@ -67,10 +67,27 @@ void CanvasScaler::HandleScaleWithScreenSize() {
   SetReferencePixelsPerUnit(referencePixelsPerUnit_);
 }
 
+float CanvasScaler::UnitsPerInch(Unit unit) {
+  switch (unit) {
+    case Unit::Centimeters: return 2.54f;
+    case Unit::Millimeters: return 25.4f;
+    case Unit::Inches: return 1;
+    case Unit::Points: return 72;
+    case Unit::Picas: return 6;
+  }
+  return 1;
+}
+
+float CanvasScaler::screenDpi() const {
+  UiToolkitState* state = UiToolkitState::Current();
+  const float dpi = state ? state->screenDpi() : 0;
+  return dpi == 0 ? fallbackScreenDPI_ : dpi;
+}
+
 void CanvasScaler::HandleConstantPhysicalSize() {
-  const float dpi = fallbackScreenDPI_;  // the headless screen's density stands in
-  SetScaleFactor(physicalUnitDpi_ > 0 ? dpi / physicalUnitDpi_ : 1);
-  SetReferencePixelsPerUnit(referencePixelsPerUnit_ * defaultSpriteDPI_ / std::max(1.0f, physicalUnitDpi_));
+  const float target = UnitsPerInch(physicalUnit_);
+  SetScaleFactor(screenDpi() / target);
+  SetReferencePixelsPerUnit(referencePixelsPerUnit_ * target / std::max(1.0f, defaultSpriteDPI_));
 }
 
 void CanvasScaler::SetScaleFactor(float factor) {

@@ -4,6 +4,8 @@
 // as tall as the reference scales by 1 at an even match).
 #pragma once
 
+#include <algorithm>
+
 #include "platform/core/maths/vector.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 #include "platform/engine/component.hpp"
@@ -16,6 +18,9 @@ enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantP
 TV_ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize)
 enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 TV_ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink)
+// The unit a physical-size canvas measures in.
+enum class Unit { Centimeters = 0, Millimeters = 1, Inches = 2, Points = 3, Picas = 4 };
+TV_ENUM(Unit, Centimeters, Millimeters, Inches, Points, Picas)
 
 class CanvasScaler : public Behaviour {
   TV_REFLECTABLE(CanvasScaler);
@@ -36,7 +41,15 @@ class CanvasScaler : public Behaviour {
   float matchWidthOrHeight() const { return matchWidthOrHeight_; }
   void set_matchWidthOrHeight(float v) { matchWidthOrHeight_ = v; }
   float defaultSpriteDPI() const { return defaultSpriteDPI_; }
+  void set_defaultSpriteDPI(float v) { defaultSpriteDPI_ = std::max(1.0f, v); }
   float fallbackScreenDPI() const { return fallbackScreenDPI_; }
+  void set_fallbackScreenDPI(float v) { fallbackScreenDPI_ = v; }
+  Unit physicalUnit() const { return physicalUnit_; }
+  void set_physicalUnit(Unit v) { physicalUnit_ = v; }
+  // Dots of the unit per inch (72 points, 2.54 centimetres...).
+  static float UnitsPerInch(Unit unit);
+  // The screen's density, or the fallback when the device reports none.
+  float screenDpi() const;
 
   // One scaling step now (run every frame while enabled).
   virtual void Handle();
@@ -63,7 +76,7 @@ class CanvasScaler : public Behaviour {
   Vector2 referenceResolution_{800, 600};
   ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight_ = 0;
-  float physicalUnitDpi_ = 96;  // points
+  Unit physicalUnit_ = Unit::Points;
   float fallbackScreenDPI_ = 96;
   float defaultSpriteDPI_ = 96;
 };

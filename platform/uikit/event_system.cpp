@@ -48,9 +48,11 @@ UiToolkitState::UiToolkitState(Engine& engine) : engine_(engine) {
   Screen& screen = engine.Device().Screen();
   screenWidth_ = screen.Width();
   screenHeight_ = screen.Height();
+  screenDpi_ = screen.Dpi();
   screenListener_ = screen.AddChangedListener([this](const Screen& changed) {
     screenWidth_ = changed.Width();
     screenHeight_ = changed.Height();
+    screenDpi_ = changed.Dpi();
   });
   engine.AddPhaseHook(Phase::Input, [this] { ProcessInput(); });
   engine.AddPhaseHook(Phase::CanvasUpdate, [this] { FitCanvases(); });

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 
+#include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/uikit/canvas_update.hpp"
@@ -22,7 +24,15 @@ TV_TYPE(tv::platform::LayoutElement, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&LayoutElement::layoutPriority_>("layoutPriority", TV_PRIVATE);
 TV_TYPE_END
 
+TV_TYPE(tv::platform::RectOffset, void, "Engine", TV_STRUCT)
+  TV_FIELD(left)
+  TV_FIELD(right)
+  TV_FIELD(top)
+  TV_FIELD(bottom)
+TV_TYPE_END
+
 TV_TYPE(tv::platform::LayoutGroup, tv::platform::Behaviour, "Engine")
+  tv_b_.template Field<&LayoutGroup::padding_>("padding", TV_PRIVATE);
   tv_b_.template Field<&LayoutGroup::childAlignment_>("childAlignment", TV_PRIVATE);
 TV_TYPE_END
 
@@ -222,27 +232,44 @@ void LayoutRebuilder::Rebuild(RectTransform& rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   LayoutRebuilder* self = Current();
-  const bool was = self && self->rebuilding_;
+  // Restored also when a pass throws, or every later mark would be dropped.
+  struct Flag {
+    LayoutRebuilder* owner;
+    bool was;
+    ~Flag() {
+      if (owner) owner->rebuilding_ = was;
+    }
+  } flag{self, self && self->rebuilding_};
   if (self) self->rebuilding_ = true;
   Rebuild(rect);
-  if (self) self->rebuilding_ = was;
 }
 
 void LayoutRebuilder::PerformLayout() {
   lastRebuildCount_ = 0;
   if (queue_.empty()) return;
   working_.swap(queue_);
-  // Outer rects first, so an inner root sees its parent's final size.
-  std::stable_sort(working_.begin(), working_.end(), [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
-    const RectTransform* ra = a.get();
-    const RectTransform* rb = b.get();
-    return (ra ? Depth(ra) : 0) < (rb ? Depth(rb) : 0);
-  });
+  // Outer rects first, so an inner root sees its parent's final size. An
+  // insertion sort: stable like std::stable_sort, but without its temporary
+  // buffer, so a frame that rebuilds allocates nothing (the queue is short).
+  const auto depthOf = [](const Ref<RectTransform>& r) {
+    const RectTransform* rect = r.get();
+    return rect ? Depth(rect) : 0;
+  };
+  for (std::size_t i = 1; i < working_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && depthOf(working_[j]) < depthOf(working_[j - 1]); --j) {
+      std::swap(working_[j], working_[j - 1]);
+    }
+  }
   rebuilding_ = true;
   for (const Ref<RectTransform>& r : working_) {
     RectTransform* rect = r.get();
     if (!rect || !rect->sceneObject().IsActiveInHierarchy()) continue;
-    Rebuild(*rect);
+    // A failing pass (a group misconfigured) costs its own layout only.
+    try {
+      Rebuild(*rect);
+    } catch (const std::exception& e) {
+      Logger::Get().LogException(e, &rect->sceneObject());
+    }
     ++lastRebuildCount_;
   }
   rebuilding_ = false;
@@ -271,6 +298,10 @@ void LayoutElement::set_ignoreLayout(bool v) {
 
 void LayoutElement::SetDirty() {
   if (!isActiveAndEnabled()) return;
+  if (RectTransform* rt = RectOf(*this)) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+
+void LayoutElement::OnDisable() {
   if (RectTransform* rt = RectOf(*this)) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
@@ -641,6 +672,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
 
 void ContentSizeFitter::SetDirty() {
   if (!isActiveAndEnabled()) return;
+  if (RectTransform* rt = RectOf(*this)) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+
+void ContentSizeFitter::OnDisable() {
   if (RectTransform* rt = RectOf(*this)) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 

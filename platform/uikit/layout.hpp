@@ -12,6 +12,7 @@
 
 #include "platform/core/maths/vector.hpp"
 #include "platform/core/reflect/enum_info.hpp"
+#include "platform/core/reflect/reflectable.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/object.hpp"
@@ -47,6 +48,9 @@ TV_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter
         LowerRight)
 
 struct RectOffset {
+  TV_REFLECTABLE(RectOffset);
+
+ public:
   int left = 0, right = 0, top = 0, bottom = 0;
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
@@ -132,7 +136,8 @@ class LayoutElement : public Behaviour, public ILayoutElement, public ILayoutIgn
 
  protected:
   void OnEnable() override { SetDirty(); }
-  void OnDisable() override { SetDirty(); }
+  // Disabled, it no longer counts as enabled; its parent must still hear of it.
+  void OnDisable() override;
   void OnTransformParentChanged() override { SetDirty(); }
 
   float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1;
@@ -207,6 +212,8 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutGroup
   void OnDisable() override;
   void OnRectChanged() override;
   void OnTransformParentChanged() override { SetDirty(); }
+  // A child came, went, moved or was switched on or off.
+  void OnTransformChildrenChanged() override { SetDirty(); }
 
   RectOffset padding_{};
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
@@ -342,7 +349,7 @@ class ContentSizeFitter : public Behaviour, public ILayoutSelfController {
  protected:
   virtual void HandleSelfFittingAlongAxis(int axis);
   void OnEnable() override { SetDirty(); }
-  void OnDisable() override { SetDirty(); }
+  void OnDisable() override;
   void OnRectChanged() override { SetDirty(); }
 
   FitMode horizontalFit_ = FitMode::Unconstrained;

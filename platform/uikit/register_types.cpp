@@ -34,6 +34,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<RichTextFont>();
   r.Add<RichTextLabel>();
   r.Add<CanvasScaler>();
+  r.Add<RectOffset>();
   r.Add<LayoutElement>();
   r.Add<LayoutGroup>();
   r.Add<HorizontalOrVerticalLayoutGroup>();

@@ -28,6 +28,8 @@ class UiToolkitState final : public EngineService {
 
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // 0 when the device reports no density.
+  float screenDpi() const { return screenDpi_; }
 
   std::vector<EventSystem*> eventSystems;
   std::vector<StandardRaycaster*> raycasters;
@@ -53,6 +55,7 @@ class UiToolkitState final : public EngineService {
  private:
   Engine& engine_;
   int screenWidth_ = 0, screenHeight_ = 0;
+  float screenDpi_ = 0;
   std::uint64_t screenListener_ = 0;
   void ProcessInput();
   void FitCanvases();

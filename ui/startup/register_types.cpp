@@ -15,6 +15,7 @@
 #include "ui/screen/register_screen_types.hpp"
 #include "ui/widgets/register_rect_helper_types.hpp"
 #include "ui/widgets/register_text_widget_types.hpp"
+#include "ui/widgets/register_layout_types.hpp"
 #include "ui/widgets/register_widget_types.hpp"
 
 namespace tv::ui {
@@ -26,6 +27,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterWidgetTypes(r);
   RegisterRectHelperTypes(r);
   RegisterTextWidgetTypes(r);
+  RegisterLayoutTypes(r);
   RegisterImageNodeTypes(r);
   RegisterNodeTypes(r);
   RegisterNumberNodeTypes(r);
