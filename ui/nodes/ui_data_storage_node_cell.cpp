@@ -3,6 +3,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/field_traits_engine.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
+#include "ui/nodes/ui_data_storage_node_button.hpp"
 #include "ui/nodes/ui_data_storage_node_image.hpp"
 #include "ui/nodes/ui_data_storage_node_text.hpp"
 
@@ -18,6 +19,10 @@ TV_TYPE(UiDataStorageNodeCount, UiDataStorageNode, "Tarvolin.UI")
 TV_TYPE_END
 
 // ---- cell ---------------------------------------------------------------------
+
+UiDataStorageNodeButton* UiDataStorageNodeCell::FirstButton() const {
+  return FirstComponent<UiDataStorageNodeButton>();
+}
 
 UiDataStorageNodeText* UiDataStorageNodeCell::FirstText() const { return FirstComponent<UiDataStorageNodeText>(); }
 

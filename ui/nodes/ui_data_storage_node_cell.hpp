@@ -18,6 +18,7 @@
 
 namespace tv::ui {
 
+class UiDataStorageNodeButton;
 class UiDataStorageNodeText;
 class UiDataStorageNodeImage;
 
@@ -66,6 +67,7 @@ class UiDataStorageNodeCell : public UiDataStorageNode {
     }
     return nullptr;
   }
+  UiDataStorageNodeButton* FirstButton() const;
   UiDataStorageNodeText* FirstText() const;
   UiDataStorageNodeImage* FirstImage() const;
 

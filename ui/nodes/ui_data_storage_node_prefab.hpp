@@ -18,7 +18,10 @@
 #include "platform/core/event.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "ui/data/typed_values.hpp"
+#include "ui/nodes/ui_data_storage_node_button.hpp"
+#include "ui/nodes/ui_data_storage_node_canvas.hpp"
 #include "ui/nodes/ui_data_storage_node_cell.hpp"
+#include "ui/nodes/ui_data_storage_node_progress.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
 #include "ui/nodes/ui_data_storage_node_text.hpp"
 
@@ -50,11 +53,11 @@ class UiDataStorageNodePrefab : public UiDataStorageNode {
     std::string id;                      \
     platform::Ref<TData> data;           \
   };
-  TV_UI_PREFAB_ENTRY_(Progress, UiDataStorageNode)
+  TV_UI_PREFAB_ENTRY_(Progress, UiDataStorageNodeProgress)
   TV_UI_PREFAB_ENTRY_(Index, UiDataStorageNodeSelectorIndex)
   TV_UI_PREFAB_ENTRY_(Count, UiDataStorageNodeCount)
-  TV_UI_PREFAB_ENTRY_(Button, UiDataStorageNode)
-  TV_UI_PREFAB_ENTRY_(Enable, UiDataStorageNode)
+  TV_UI_PREFAB_ENTRY_(Button, UiDataStorageNodeButton)
+  TV_UI_PREFAB_ENTRY_(Enable, UiDataStorageNodeEnable)
   TV_UI_PREFAB_ENTRY_(Text, UiDataStorageNodeTextCommon)
 #undef TV_UI_PREFAB_ENTRY_
 

@@ -210,7 +210,7 @@ TEST_F(TemplateNodesTest, ClonedInACellItPointsAtTheCellsOwnNodes) {
   prefab->countList.push_back({"total", platform::Ref<UiDataStorageNodeCount>(sharedCount.get())});
   prefab->indexList.push_back({"tier", platform::Ref<UiDataStorageNodeSelectorIndex>(index.get())});
   prefab->textList.push_back({"label", platform::Ref<UiDataStorageNodeTextCommon>(text.get())});
-  prefab->buttonList.push_back({"buy", platform::Ref<UiDataStorageNode>()});
+  prefab->buttonList.push_back({"buy", platform::Ref<UiDataStorageNodeButton>()});
   auto cell = Node<UiDataStorageNodeCell>("row");
   for (UiDataStorageNode* member : std::vector<UiDataStorageNode*>{inside.get(), count.get(), index.get(), text.get(),
                                                                     prefab.get()}) {

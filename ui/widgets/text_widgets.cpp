@@ -42,21 +42,6 @@ TV_TYPE(tv::ui::ScaledRichText, tv::ui::TarvolinRichText, "Tarvolin.UI",
   tv_b_.template Field<&ScaledRichText::targetFontMaximumSize>("targetFontMaximumSize");
 TV_TYPE_END
 
-namespace {
-
-float ScaleOf(const platform::Ref<platform::RectTransform>& reference, TextScaleMode mode, float targetSize) {
-  if (!reference) return 1;
-  switch (mode) {
-    case TextScaleMode::Width:
-      return reference->rect().width / targetSize;
-    case TextScaleMode::Height:
-      return reference->rect().height / targetSize;
-    default:
-      return 1;
-  }
-}
-
-}  // namespace
 
 // ---- FontGroup -------------------------------------------------------------------
 
@@ -260,7 +245,7 @@ void TarvolinRichText::OnDestroy() {
 
 // ---- ScaledText ------------------------------------------------------------------
 
-float ScaledText::Scale() const { return ScaleOf(referenceTransform, mode, targetSize); }
+float ScaledText::Scale() const { return LayoutScale(referenceTransform, mode, targetSize); }
 
 void ScaledText::CalculateLayoutInputHorizontal() {
   platform::Text::CalculateLayoutInputHorizontal();
@@ -274,7 +259,7 @@ void ScaledText::CalculateLayoutInputVertical() {
 
 // ---- ScaledRichText ----------------------------------------------------------------
 
-float ScaledRichText::Scale() const { return ScaleOf(referenceTransform, mode, targetSize); }
+float ScaledRichText::Scale() const { return LayoutScale(referenceTransform, mode, targetSize); }
 
 void ScaledRichText::OnAfterLoad() {
   if (targetFontSize == 0) targetFontSize = fontSize();

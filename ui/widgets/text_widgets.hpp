@@ -20,6 +20,7 @@
 #include "platform/uikit/rich_text.hpp"
 #include "platform/uikit/text.hpp"
 #include "platform/uikit/text_generator.hpp"
+#include "ui/widgets/layout_elements.hpp"
 
 namespace tv::ui {
 
@@ -117,15 +118,11 @@ class TarvolinRichText : public platform::RichTextLabel {
   platform::Ref<TarvolinRichText> subscribedTo_;
 };
 
-// How a scaled text derives its scale from a reference rectangle.
-enum class TextScaleMode { Unscaled = 0, Width = 1, Height = 2 };
-TV_ENUM(TextScaleMode, Unscaled, Width, Height)
-
 class ScaledText : public platform::Text {
   TV_REFLECTABLE(ScaledText);
 
  public:
-  using Mode = TextScaleMode;
+  using Mode = ScaleMode;
   ScaledText() = default;
 
   platform::Ref<platform::RectTransform> referenceTransform;
@@ -142,7 +139,7 @@ class ScaledRichText : public TarvolinRichText, public platform::ISerialisationC
   TV_REFLECTABLE(ScaledRichText);
 
  public:
-  using Mode = TextScaleMode;
+  using Mode = ScaleMode;
   ScaledRichText() = default;
 
   platform::Ref<platform::RectTransform> referenceTransform;
