@@ -42,12 +42,12 @@ foreach(expected 1 2)
   endif()
   # The demo panel opens through the application's UI manager; its top bar covers part of the screen.
   expect_output("ui: panels=uiscene_demo screen-occluded=yes\n" "no ui line naming the open demo panel")
-  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title and its badge.
-  expect_output("render: canvases=1 renderers=3 drawing=3\n" "no render line counting the demo panel's three renderers")
-  # The demo's top bar lays out its title with a vertical group: inside the padding, below the screen's top edge.
-  expect_output("layout: demo Title rect=\\(160,1770,900,140\\)\n" "no layout line placing the demo title inside the top bar's padding")
+  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title, its badge and its button.
+  expect_output("render: canvases=1 renderers=4 drawing=4\n" "no render line counting the demo panel's four renderers")
+  # The demo's content lays out its button with a vertical group: centred, 200 below the top bar.
+  expect_output("layout: demo Start rect=\\(340,1400,400,160\\)\n" "no layout line placing the demo button below the top bar")
   string(JSON renderers GET "${json}" render renderers)
-  if(NOT renderers EQUAL 3)
+  if(NOT renderers EQUAL 4)
     message(FATAL_ERROR "run ${expected}: the JSON summary does not count the recorded renderers")
   endif()
   string(JSON panel GET "${json}" ui panels 0)

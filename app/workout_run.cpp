@@ -57,6 +57,7 @@
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
 #include "ui/nodes/ui_data_storage_node_text.hpp"
+#include "ui/widgets/tarvolin_button.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "platform/sdk/ads_sdk.hpp"
 #include "platform/uikit/canvas_update.hpp"
@@ -321,13 +322,15 @@ class AssetStageWatch final : public tv::framework::INotificationListener {
 
 }  // namespace
 
-// The screen rectangle of the first child that the demo panel's vertical group lays out.
+// The screen rectangle of the demo panel's button, as its vertical group laid it out.
 std::string DemoLayoutLine() {
-  auto* group = tv::platform::SceneObject::FindFirstOfType<tv::platform::VerticalLayoutGroup>();
-  if (!group) return "layout: demo has no vertical group";
-  const auto& children = group->rectChildren();
-  if (children.empty()) return "layout: demo group lays out nothing";
-  const tv::platform::RectTransform& child = *children.front();
+  auto* button = tv::platform::SceneObject::FindFirstOfType<tv::ui::TarvolinButton>();
+  if (!button) return "layout: demo has no button";
+  auto* laidOut = dynamic_cast<const tv::platform::RectTransform*>(&button->transform());
+  auto* group = laidOut && laidOut->parent() ? laidOut->parent()->sceneObject().GetComponent<tv::platform::VerticalLayoutGroup>()
+                                            : nullptr;
+  if (!group) return "layout: demo button has no vertical group";
+  const tv::platform::RectTransform& child = *laidOut;
   tv::platform::RectTransform::Corners corners;
   child.GetWorldCorners(corners);
   // An overlay canvas: world space is screen space.
