@@ -9,6 +9,7 @@
 #include "platform/uikit/canvas_update.hpp"
 #include "platform/uikit/rect_geometry.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/set_if_different.hpp"
 
 namespace tv::platform {
 
@@ -23,17 +24,6 @@ TV_TYPE(tv::platform::Image, tv::platform::MaskableGraphic, "Engine")
   tv_b_.template Field<&Image::fillOrigin_>("fillOrigin", TV_PRIVATE);
   tv_b_.template Field<&Image::pixelsPerUnitMultiplier_>("pixelsPerUnitMultiplier", TV_PROTECTED);
 TV_TYPE_END
-
-namespace {
-
-template <class T>
-bool SetIfDifferent(T& current, const T& value) {
-  if (current == value) return false;
-  current = value;
-  return true;
-}
-
-}  // namespace
 
 void Image::set_sprite(AssetRef<Sprite> value) {
   if (SetIfDifferent(sprite_, value)) SetAllDirty();

@@ -6,6 +6,7 @@
 #include "platform/engine/field_traits_engine.hpp"
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/set_if_different.hpp"
 #include "platform/uikit/text.hpp"
 
 namespace tv::platform {
@@ -25,17 +26,6 @@ TV_TYPE(tv::platform::RichTextLabel, tv::platform::MaskableGraphic, "Engine")
   tv_b_.template Field<&RichTextLabel::margin_>("margin", TV_PRIVATE);
   tv_b_.template Field<&RichTextLabel::maxVisibleCharacters_>("maxVisibleCharacters", TV_PRIVATE);
 TV_TYPE_END
-
-namespace {
-
-template <class T>
-bool SetIfDifferent(T& current, const T& value) {
-  if (current == value) return false;
-  current = value;
-  return true;
-}
-
-}  // namespace
 
 void RichTextLabel::set_text(std::string value) {
   if (text_ == value) return;

@@ -4,6 +4,7 @@
 #include "platform/engine/field_traits_engine.hpp"
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/set_if_different.hpp"
 
 namespace tv::platform {
 
@@ -21,17 +22,6 @@ TV_TYPE(tv::platform::Text, tv::platform::MaskableGraphic, "Engine")
   tv_b_.template Field<&Text::resizeTextMinSize_>("minSize", TV_PRIVATE);
   tv_b_.template Field<&Text::resizeTextMaxSize_>("maxSize", TV_PRIVATE);
 TV_TYPE_END
-
-namespace {
-
-template <class T>
-bool SetIfDifferent(T& current, const T& value) {
-  if (current == value) return false;
-  current = value;
-  return true;
-}
-
-}  // namespace
 
 void Text::set_text(std::string value) {
   if (text_ == value) return;
