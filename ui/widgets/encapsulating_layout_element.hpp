@@ -50,7 +50,7 @@ class EncapsulatingLayoutElement : public platform::LayoutElement {
 
   void LateTick() override;
   // Children added, removed or reordered.
-  void OnTransformChildrenChanged() { dirty = true; }
+  void OnTransformChildrenChanged() override { dirty = true; }
 
  protected:
   void OnEnable() override;
