@@ -3,7 +3,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/screen/camera_viewport_fitter.hpp"
 #include "ui/screen/deprecated_resolution_converter.hpp"
-#include "ui/screen/tarvolin_aspect_ratio_fitter.hpp"
+#include "ui/screen/tarvolin_ratio_fitter.hpp"
 #include "ui/screen/tarvolin_canvas_scaler.hpp"
 #include "ui/screen/ui_adjust.hpp"
 #include "ui/screen/ui_adjust_scene_controller.hpp"

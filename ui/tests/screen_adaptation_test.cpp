@@ -21,7 +21,7 @@
 #include "ui/data/ui_data_storage_node_animate.hpp"
 #include "ui/elements/ui_animate_populator.hpp"
 #include "ui/screen/camera_viewport_fitter.hpp"
-#include "ui/screen/tarvolin_aspect_ratio_fitter.hpp"
+#include "ui/screen/tarvolin_ratio_fitter.hpp"
 #include "ui/screen/tarvolin_canvas_scaler.hpp"
 #include "ui/screen/ui_adjust.hpp"
 #include "ui/screen/ui_adjust_scene_controller.hpp"

@@ -1,4 +1,4 @@
-#include "ui/screen/tarvolin_aspect_ratio_fitter.hpp"
+#include "ui/screen/tarvolin_ratio_fitter.hpp"
 
 #include "framework/maths/screen_size_helper.hpp"
 #include "platform/core/reflect/reflect.hpp"
