@@ -21,7 +21,9 @@ set(TV_FOLDER_ORDER_ui
   "data|manager|input" widgets nodes elements screen startup)
 set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
-set(TV_FOLDER_ORDER_LAYERS framework media ui online)
+set(TV_FOLDER_ORDER_template
+  configuration data ui startup)
+set(TV_FOLDER_ORDER_LAYERS framework media ui online template)
 
 function(tv_layer_index layer out)
   list(FIND TV_LAYER_ORDER "${layer}" _index)

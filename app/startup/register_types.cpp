@@ -8,6 +8,8 @@
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
+#include "template/startup/register_types.hpp"
+#include "ui/populators/register_types.hpp"
 #include "ui/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -17,7 +19,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   framework::RegisterTypes(r);
   media::RegisterTypes(r);
   ui::RegisterTypes(r);
+  ui::populators::RegisterTypes(r);
   online::RegisterTypes(r);
+  tmpl::RegisterTypes(r);
   RegisterAppTypes(r);
 }
 
