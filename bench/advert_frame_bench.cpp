@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "app/online/workout_advert_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/manager_root.hpp"
@@ -24,19 +25,12 @@ using namespace tv;
 
 constexpr int kWaitingCaps = 10;
 
-std::filesystem::path ResourcesFolder() {
-  if (const char* root = std::getenv("TV_SOURCE_ROOT")) return std::filesystem::path(root) / "resources";
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
-}
-
 // A booted engine whose advert manager is ready, with `capped` placements capped for good.
 struct ReadyAdverts {
   explicit ReadyAdverts(int capped) {
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    app::RegisterTypes(registry);
+    bench::UseTypes({&app::RegisterTypes});
     platform::EngineConfig config;
-    config.resourceRoot = ResourcesFolder();
+    config.resourceRoot = bench::ResourcesFolder();
     config.workerThreads = 1;
     engine = std::make_unique<platform::Engine>(config);
     platform::AdsConfig ads;

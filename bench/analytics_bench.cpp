@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "app/startup/register_types.hpp"
 #include "online/analytics/analytics_manager.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -64,10 +65,7 @@ namespace {
 
 struct Run {
   Run() {
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    app::RegisterTypes(registry);
-    registry.Add<BenchAnalyticsManager>();
+    bench::UseTypes({&app::RegisterTypes, [](platform::TypeRegistry& r) { r.Add<BenchAnalyticsManager>(); }});
     platform::EngineConfig config;
     config.workerThreads = 1;
     engine = std::make_unique<platform::Engine>(config);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -29,14 +30,7 @@ constexpr int kImages = 200;
 
 struct ImageSetup {
   ImageSetup() {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      return true;
-    }();
-    (void)registered;
+    UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes});
     engine.Boot();
     auto* o = platform::SceneObject::Create("Canvas");
     root = o->AddComponent<platform::RectTransform>();

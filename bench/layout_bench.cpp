@@ -4,6 +4,7 @@
 // do no layout work and allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -26,13 +27,7 @@ constexpr int kChildren = 100;
 struct LayoutSetup {
   template <class Group>
   explicit LayoutSetup(Group* = nullptr) {
-    // Afresh for every setup: other benchmarks reset the registry to their own
-    // set, and a guard kept per group type would register everything twice.
-    auto& registry = platform::TypeRegistry::Instance();
-    registry.ResetForTests();
-    framework::RegisterTypes(registry);
-    media::RegisterTypes(registry);
-    ui::RegisterTypes(registry);
+    UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes});
     engine.Boot();
     auto* canvasObject = platform::SceneObject::Create("Canvas");
     canvasObject->AddComponent<platform::RectTransform>();

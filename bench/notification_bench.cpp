@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -46,10 +47,7 @@ void Report(benchmark::State& state, const AllocationScope& allocations) {
 }
 
 void BM_NotificationTrigger100(benchmark::State& state) {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  RegisterTypes(registry);
-  registry.Add<NotificationStride>();
+  bench::UseTypes({&RegisterTypes, [](platform::TypeRegistry& r) { r.Add<NotificationStride>(); }});
   platform::Engine engine;
   auto& bus = *platform::SceneObject::Create("Bus")->AddComponent<NotificationManager>();
   std::vector<Listener> listeners(kListeners);

@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.hpp"
+#include "app/startup/register_types.hpp"
 #include "framework/notifications/notification.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
@@ -71,7 +74,7 @@ std::string SceneJson() {
 }
 
 void BM_BootToFirstFrameOf1000ObjectScene(benchmark::State& state) {
-  TypeRegistry::Instance().Add<Mover>();
+  tv::bench::UseTypes({[](TypeRegistry& r) { r.Add<Mover>(); }});
   auto files = std::make_shared<MemorySource>();
   files->Add("project/project.json", R"({"scenes": ["Big"]})");
   files->Add("scenes/Big.scene.json", SceneJson());
@@ -90,11 +93,6 @@ void BM_BootToFirstFrameOf1000ObjectScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BootToFirstFrameOf1000ObjectScene)->Unit(benchmark::kMillisecond);
 
-std::filesystem::path ResourcesFolder() {
-  if (const char* root = std::getenv("TV_SOURCE_ROOT")) return std::filesystem::path(root) / "resources";
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
-}
-
 // Notes the first transition's end.
 class TransitionWatch final : public framework::INotificationListener {
  public:
@@ -103,10 +101,9 @@ class TransitionWatch final : public framework::INotificationListener {
 };
 
 void BM_StartupSceneToFrameAfterTransitionComplete(benchmark::State& state) {
-  auto& registry = TypeRegistry::Instance();
-  registry.ResetForTests();
-  framework::RegisterTypes(registry);
-  const std::filesystem::path resources = ResourcesFolder();
+  // The start-up scene names the whole program's initialiser.
+  tv::bench::UseTypes({&app::RegisterTypes});
+  const std::filesystem::path resources = tv::bench::ResourcesFolder();
   if (!std::filesystem::is_directory(resources)) {
     state.SkipWithError("resources folder not found (set TV_SOURCE_ROOT)");
     return;
@@ -118,7 +115,12 @@ void BM_StartupSceneToFrameAfterTransitionComplete(benchmark::State& state) {
     config.resourceRoot = resources;
     config.workerThreads = 1;
     auto engine = std::make_unique<Engine>(config);
-    engine->Boot();
+    try {
+      engine->Boot();
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
     TransitionWatch watch;
     while (!watch.complete && engine->Times().frameCount < 600) {
       if (!watch.listening) {

@@ -4,6 +4,7 @@
 // warm frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/initialiser.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/media_startup_initialiser.hpp"
@@ -27,14 +28,7 @@ constexpr int kTouchables = 200;
 
 struct Setup {
   Setup() {
-    // Once per process: generic definitions are registered a single time.
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      return true;
-    }();
-    (void)registered;
+    bench::UseTypes({&framework::RegisterTypes, &media::RegisterTypes});
   }
   platform::Engine engine{[] {
     platform::EngineConfig config;

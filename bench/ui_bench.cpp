@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/media_startup_initialiser.hpp"
 #include "media/startup/register_types.hpp"
@@ -83,16 +84,10 @@ std::string PanelScene(int index) {
 
 struct Setup {
   Setup() {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      registry.Add<BenchUiManager>();
-      registry.Add<BenchUiInitialiser>();
-      return true;
-    }();
-    (void)registered;
+    UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes, [](platform::TypeRegistry& r) {
+                r.Add<BenchUiManager>();
+                r.Add<BenchUiInitialiser>();
+              }});
   }
   std::shared_ptr<platform::MemorySource> files = [] {
     auto source = std::make_shared<platform::MemorySource>();

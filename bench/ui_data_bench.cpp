@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -25,11 +26,7 @@ namespace {
 using platform::testing::AllocationScope;
 
 void RegisterLayers() {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.ResetForTests();
-  framework::RegisterTypes(registry);
-  media::RegisterTypes(registry);
-  ui::RegisterTypes(registry);
+  tv::bench::UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes});
 }
 
 void BM_DataValueSetWithOneOnChangedSubscriber(benchmark::State& state) {

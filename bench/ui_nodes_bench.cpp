@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -51,14 +52,7 @@ class SizePopulator : public ui::UiPopulator {
 
 struct Setup {
   Setup() {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      return true;
-    }();
-    (void)registered;
+    bench::UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes});
   }
   platform::Engine engine{[] {
     platform::EngineConfig config;
