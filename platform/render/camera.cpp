@@ -22,16 +22,47 @@ TV_TYPE(tv::platform::Camera, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&Camera::allowMSAA_>("allow MSAA", TV_PRIVATE);
   tv_b_.template Field<&Camera::useOcclusionCulling_>("occlusion culling", TV_PRIVATE);
   tv_b_.template Field<&Camera::rect_>("viewport rect", TV_PRIVATE);
+  tv_b_.template Field<&Camera::clearFlags_>("clear flags", TV_PRIVATE);
+  tv_b_.template Field<&Camera::backgroundColor_>("background color", TV_PRIVATE);
+  tv_b_.template Field<&Camera::cullingMask_>("culling mask", TV_PRIVATE);
 TV_TYPE_END
 
 int Camera::pixelWidth() const {
+  if (const RenderTexture* texture = targetTexture_.get()) return texture->width();
   Engine* engine = Engine::TryCurrent();
   return engine ? engine->Device().Screen().Width() : 0;
 }
 
 int Camera::pixelHeight() const {
+  if (const RenderTexture* texture = targetTexture_.get()) return texture->height();
   Engine* engine = Engine::TryCurrent();
   return engine ? engine->Device().Screen().Height() : 0;
+}
+
+bool Camera::Sees(int layer) const {
+  if (layer < 0 || layer > 31) return false;
+  return (static_cast<std::uint32_t>(cullingMask_) >> layer) & 1u;
+}
+
+void Camera::Render() {
+  Engine* engine = Engine::TryCurrent();
+  lastRender_.frame = engine ? engine->Times().frameCount : 0;
+  lastRender_.camera = Ref<Camera>(this);
+  lastRender_.target = Ref<RenderTexture>(targetTexture_.get());
+  lastRender_.clearFlags = clearFlags_;
+  lastRender_.backgroundColor = backgroundColor_;
+  lastRender_.cullingMask = cullingMask_;
+  // Kept across renders: a warm render of the same scene allocates nothing here.
+  lastRender_.visibleObjects.clear();
+  SceneObject::ForEachObject([this](SceneObject& object) {
+    if (object.IsActiveInHierarchy() && Sees(object.layer())) lastRender_.visibleObjects.emplace_back(&object);
+  });
+  ++renderCount_;
+  if (RenderTexture* texture = targetTexture_.get()) {
+    if (clearFlags_ == CameraClearFlags::Skybox || clearFlags_ == CameraClearFlags::SolidColor)
+      texture->Fill(Color32(backgroundColor_));
+    texture->Record(lastRender_);
+  }
 }
 
 float Camera::aspect() const {

@@ -1,12 +1,23 @@
 // A camera: a behaviour whose object's pose is the eye. Headless there is no
 // drawing; what the game needs is the projection maths, so rays through screen
-// points (touches) are exact. The view covers the whole device screen.
+// points (touches) are exact. The view covers the whole device screen, or the
+// whole target texture when it has one.
+//
+// Render() draws once on request, enabled or not: the null device clears the
+// target texture by the clear flags and records which objects the culling
+// mask let through (render_texture.hpp).
 #pragma once
 
+#include <cstdint>
+#include <utility>
+
+#include "platform/core/maths/color.hpp"
 #include "platform/core/maths/ray.hpp"
 #include "platform/core/maths/rect.hpp"
 #include "platform/core/maths/vector.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/render/render_texture.hpp"
 
 namespace tv::platform {
 
@@ -52,7 +63,34 @@ class Camera : public Behaviour {
   Rect rect() const { return rect_; }
   void set_rect(Rect value) { rect_ = value; }
 
-  // The screen of the running engine, in pixels (0 without an engine).
+  // What a render clears first, and to which colour (the engine's defaults:
+  // the skybox, which headless clears to the background colour too; the
+  // background is the null frame buffer's colour at 5 of 255 alpha).
+  CameraClearFlags clearFlags() const { return clearFlags_; }
+  void set_clearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
+  Color backgroundColor() const { return backgroundColor_; }
+  void set_backgroundColor(Color colour) { backgroundColor_ = colour; }
+  // One bit per layer the camera sees; -1 (every bit) by default.
+  std::int32_t cullingMask() const { return cullingMask_; }
+  void set_cullingMask(std::int32_t mask) { cullingMask_ = mask; }
+  // Whether the mask holds that layer (0 to 31; false outside).
+  bool Sees(int layer) const;
+
+  // Where a render goes; none: the screen. The camera keeps the texture
+  // alive while it is set.
+  RenderTexture* targetTexture() const { return targetTexture_.get(); }
+  void set_targetTexture(AssetRef<RenderTexture> texture) { targetTexture_ = std::move(texture); }
+
+  // Renders once now (whatever the enabled flag): Skybox and SolidColor fill
+  // the target texture with the background colour, Depth and Nothing leave
+  // its pixels; the record lists every active object on a layer of the mask.
+  void Render();
+  int renderCount() const { return renderCount_; }
+  // The last Render() of this camera (frame 0 before the first).
+  const CameraRenderRecord& lastRender() const { return lastRender_; }
+
+  // The target texture's size when there is one, else the screen of the
+  // running engine, in pixels (0 without an engine).
   int pixelWidth() const;
   int pixelHeight() const;
   // Width over height; 1 for an empty screen.
@@ -85,6 +123,12 @@ class Camera : public Behaviour {
   bool useOcclusionCulling_ = true;
   DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
   Rect rect_{0, 0, 1, 1};
+  CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+  Color backgroundColor_{0.192157f, 0.301961f, 0.474510f, 0.0196078f};
+  std::int32_t cullingMask_ = -1;
+  AssetRef<RenderTexture> targetTexture_;
+  int renderCount_ = 0;
+  CameraRenderRecord lastRender_;
 };
 
 }  // namespace tv::platform

@@ -5,6 +5,7 @@
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_assets.hpp"
+#include "platform/render/render_texture.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/render/texture.hpp"
 
@@ -16,6 +17,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<MeshRenderer>();
   r.Add<Sprite>();
   r.Add<Texture2D>();
+  r.Add<RenderTexture>();
   r.Add<Material>();
   RegisterAssetKinds();
 }
