@@ -5,6 +5,7 @@
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_assets.hpp"
+#include "platform/render/sorting_group.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/render/texture.hpp"
 
@@ -17,6 +18,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Sprite>();
   r.Add<Texture2D>();
   r.Add<Material>();
+  r.Add<SortingGroup>();
   RegisterAssetKinds();
 }
 
