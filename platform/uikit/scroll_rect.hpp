@@ -56,6 +56,7 @@ class ScrollView : public Behaviour, public IInitialisePotentialDrag, public IBe
   void set_inertia(bool value) { inertia_ = value; }
   float decelerationRate() const { return decelerationRate_; }
   void set_decelerationRate(float value) { decelerationRate_ = value; }
+  // Kept for authored views: the event system delivers no wheel scrolling.
   float scrollSensitivity() const { return scrollSensitivity_; }
   void set_scrollSensitivity(float value) { scrollSensitivity_ = value; }
   RectTransform* viewport() const { return viewport_.get(); }
