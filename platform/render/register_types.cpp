@@ -6,6 +6,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_assets.hpp"
 #include "platform/render/render_texture.hpp"
+#include "platform/render/sorting_group.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/render/texture.hpp"
 
@@ -19,6 +20,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Texture2D>();
   r.Add<RenderTexture>();
   r.Add<Material>();
+  r.Add<SortingGroup>();
   RegisterAssetKinds();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/uikit/rect_transform.hpp"
 #include "platform/uikit/rich_text.hpp"
 #include "platform/uikit/rich_text_font.hpp"
+#include "platform/uikit/scroll_rect.hpp"
 #include "platform/uikit/selectable.hpp"
 #include "platform/uikit/text.hpp"
 
@@ -43,6 +44,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<GridLayoutGroup>();
   r.Add<ContentSizeFitter>();
   r.Add<AspectRatioFitter>();
+  r.AddEnum<ScrollView::MovementType>(r.Add<ScrollView>());
 }
 
 }  // namespace tv::platform::uikit

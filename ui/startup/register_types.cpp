@@ -6,6 +6,7 @@
 #include "ui/elements/register_container_types.hpp"
 #include "ui/elements/register_element_types.hpp"
 #include "ui/elements/register_loading_render_types.hpp"
+#include "ui/elements/register_scroll_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_button_node_types.hpp"
@@ -38,6 +39,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterContainerTypes(r);
   RegisterAnimateElementTypes(r);
   RegisterLoadingAndRenderTextureTypes(r);
+  RegisterScrollTypes(r);
   RegisterScreenTypes(r);
 }
 
