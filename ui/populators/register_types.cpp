@@ -2,11 +2,13 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/populators/register_text_populator_types.hpp"
+#include "ui/populators/register_toggle_populator_types.hpp"
 
 namespace tv::ui::populators {
 
 void RegisterTypes(platform::TypeRegistry& r) {
   RegisterTextPopulatorTypes(r);
+  RegisterTogglePopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators
