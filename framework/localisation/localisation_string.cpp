@@ -32,6 +32,19 @@ std::string LocalisationString::Value() {
   return "*" + localisationKey;
 }
 
+const std::string& LocalisationString::ValueReference() {
+  if (localisationValue) return *localisationValue;
+  if (converter) {
+    localisationValue = converter->ConvertLocalisationText(localisationKey);
+    return *localisationValue;
+  }
+  if (unconverted_.size() != localisationKey.size() + 1 || unconverted_.compare(1, std::string::npos, localisationKey) != 0) {
+    unconverted_.assign(1, '*');
+    unconverted_ += localisationKey;
+  }
+  return unconverted_;
+}
+
 void LocalisationString::Initialise(ILocalisationConverter* newConverter) {
   converter = newConverter;
 }

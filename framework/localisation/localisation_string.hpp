@@ -37,6 +37,9 @@ class LocalisationString {
   // The cached translation, else the converted key (then cached), else "*" + key (not cached).
   std::string Value();
   operator std::string() { return Value(); }  // NOLINT(google-explicit-constructor)
+  // Value without the copy, for readers in every frame; valid until the next
+  // read or change of this string.
+  const std::string& ValueReference();
 
   // Both keep a translation cached earlier.
   void Initialise(ILocalisationConverter* converter);
@@ -51,6 +54,8 @@ class LocalisationString {
  private:
   std::string localisationKey;
   std::optional<std::string> localisationValue;
+  // The uncached "*" + key form, kept for ValueReference only.
+  std::string unconverted_;
   // Not owned: the owner of the tables outlives the texts it translates.
   ILocalisationConverter* converter = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/register_input_widget_types.hpp"
 #include "platform/uikit/rich_text.hpp"
 #include "platform/uikit/rich_text_font.hpp"
 #include "platform/uikit/scroll_rect.hpp"
@@ -30,6 +31,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<StandardInputModule>();
   r.Add<Selectable>();
   r.Add<Button>();
+  RegisterInputWidgetTypes(r);
   r.Add<Font>();
   RegisterFontKind();
   r.Add<RichTextFont>();

@@ -25,6 +25,8 @@ TV_TYPE(tv::platform::RichTextLabel, tv::platform::MaskableGraphic, "Engine")
   tv_b_.template Field<&RichTextLabel::richText_>("richText", TV_PRIVATE);
   tv_b_.template Field<&RichTextLabel::margin_>("margin", TV_PRIVATE);
   tv_b_.template Field<&RichTextLabel::maxVisibleCharacters_>("maxVisibleCharacters", TV_PRIVATE);
+  tv_b_.template Field<&RichTextLabel::maxVisibleWords_>("maxVisibleWords", TV_PRIVATE);
+  tv_b_.template Field<&RichTextLabel::fontStyleDecorations_>("fontStyleDecorations", TV_PRIVATE);
 TV_TYPE_END
 
 void RichTextLabel::set_text(std::string value) {
@@ -61,6 +63,27 @@ void RichTextLabel::set_overflowMode(TextOverflowModes value) {
 
 void RichTextLabel::set_maxVisibleCharacters(int value) {
   if (SetIfDifferent(maxVisibleCharacters_, value)) SetVerticesDirty();
+}
+
+void RichTextLabel::set_maxVisibleWords(int value) {
+  if (SetIfDifferent(maxVisibleWords_, value)) SetVerticesDirty();
+}
+
+namespace {
+constexpr int kLayoutStyleBits = int(FontStyles::Bold) | int(FontStyles::Italic);
+}  // namespace
+
+FontStyles RichTextLabel::fontStyles() const { return FontStyles(int(fontStyle_) | fontStyleDecorations_); }
+
+void RichTextLabel::set_fontStyles(FontStyles value) {
+  const int bits = int(value);
+  const bool decorations = SetIfDifferent(fontStyleDecorations_, bits & ~kLayoutStyleBits);
+  const FontStyle layout = FontStyle(bits & kLayoutStyleBits);
+  if (layout != fontStyle_) {
+    set_fontStyle(layout);
+  } else if (decorations) {
+    SetVerticesDirty();
+  }
 }
 
 TextGenerationSettings RichTextLabel::GetGenerationSettings(Vector2 extents, bool forLayout) const {
@@ -143,8 +166,14 @@ void RichTextLabel::OnPopulateMesh(VertexHelper& vh) {
   fontSizeUsed_ = generator_.fontSizeUsedForBestFit();
   // The generator lays out from the text area's lower-left corner; the area sits inside the margins.
   const Vector2 origin(r.xMin() + margin_.x, r.yMin() + margin_.w);
+  // Glyphs come in text order and white space has none, so a gap in the
+  // character indices is where a new word starts.
+  int word = -1;
+  int previousIndex = -2;
   for (const GlyphQuad& q : generator_.quads()) {
-    if (q.characterIndex >= maxVisibleCharacters_) continue;
+    if (q.characterIndex != previousIndex + 1) ++word;
+    previousIndex = q.characterIndex;
+    if (q.characterIndex >= maxVisibleCharacters_ || word >= maxVisibleWords_) continue;
     GlyphQuad moved = q;
     moved.rect.x += origin.x;
     moved.rect.y += origin.y;

@@ -28,6 +28,16 @@ namespace tv::platform {
 enum class TextOverflowModes { Overflow = 0, Truncate = 1 };
 TV_ENUM(TextOverflowModes, Overflow, Truncate)
 
+// The rich label's style flags. Bold and italic shape the layout; the others
+// are carried for the look and do not change where characters go.
+enum class FontStyles {
+  Normal = 0, Bold = 1, Italic = 2, Underline = 4, LowerCase = 8, UpperCase = 16,
+  SmallCaps = 32, Strikethrough = 64, Superscript = 128, Subscript = 256, Highlight = 512
+};
+TV_FLAGS_ENUM(FontStyles, Normal, Bold, Italic, Underline, LowerCase, UpperCase, SmallCaps, Strikethrough, Superscript,
+              Subscript, Highlight)
+TV_FLAG_OPERATORS(FontStyles)
+
 class RichTextLabel : public MaskableGraphic, public ILayoutElement {
   TV_REFLECTABLE(RichTextLabel);
 
@@ -50,6 +60,9 @@ class RichTextLabel : public MaskableGraphic, public ILayoutElement {
   void set_fontSizeMax(float value);
   FontStyle fontStyle() const { return fontStyle_; }
   void set_fontStyle(FontStyle value);
+  // The whole flag set: bold and italic are fontStyle's, the rest ride along.
+  FontStyles fontStyles() const;
+  void set_fontStyles(FontStyles value);
   TextAnchor alignment() const { return alignment_; }
   void set_alignment(TextAnchor value);
   bool enableWordWrapping() const { return enableWordWrapping_; }
@@ -63,6 +76,10 @@ class RichTextLabel : public MaskableGraphic, public ILayoutElement {
   void set_margin(Vector4 value);
   int maxVisibleCharacters() const { return maxVisibleCharacters_; }
   void set_maxVisibleCharacters(int value);
+  // Words are runs of visible characters between white space; both limits
+  // apply together.
+  int maxVisibleWords() const { return maxVisibleWords_; }
+  void set_maxVisibleWords(int value);
 
   // The width the text wraps in; negative: the rectangle's width less the margins.
   float textAreaWidth() const { return textAreaWidth_; }
@@ -117,6 +134,9 @@ class RichTextLabel : public MaskableGraphic, public ILayoutElement {
   bool richText_ = true;
   Vector4 margin_{0, 0, 0, 0};
   int maxVisibleCharacters_ = 99999;
+  int maxVisibleWords_ = 99999;
+  // fontStyles() less bold and italic.
+  int fontStyleDecorations_ = 0;
 
   float textAreaWidth_ = -1;
   mutable bool preferredHeightDirty_ = true;

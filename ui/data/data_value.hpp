@@ -170,6 +170,15 @@ class UiDataStorageNode::DataValue : public UiDataStorageNode::IDataValue {
     if (constantValueSet) return constantValue;
     value_detail::ThrowNotSet();
   }
+  // Value without the copy; valid until the next change of whichever source it came from.
+  const T& ValueReference() const {
+    if (currentValueSet) return currentValue;
+    if (UiDataStorageNodeValue<T>* reference = Reference(); reference && reference->Assigned()) {
+      return reference->AssignedValue();
+    }
+    if (constantValueSet) return constantValue;
+    value_detail::ThrowNotSet();
+  }
   // Value = v.
   virtual void SetValue(const T& value) {
     const bool wasSet = currentValueSet;

@@ -164,6 +164,8 @@ class UiPopulator::ElementValue {
   const TValue& Default() const { return default_; }
 
   TValue Value() const { return DataAssigned() ? DataValue->Value() : default_; }
+  // Value without the copy, for refreshes in every frame.
+  const TValue& ValueReference() const { return DataAssigned() ? DataValue->ValueReference() : default_; }
 
   // The data value's changed flag while it has a value, else the default's
   // (cleared by the call).

@@ -1,11 +1,14 @@
 #include "ui/populators/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "ui/populators/register_text_populator_types.hpp"
+#include "ui/populators/register_toggle_populator_types.hpp"
 
 namespace tv::ui::populators {
 
 void RegisterTypes(platform::TypeRegistry& r) {
-  (void)r;
+  RegisterTextPopulatorTypes(r);
+  RegisterTogglePopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators
