@@ -17,6 +17,7 @@ class UiDataStorageNodeNamedSpriteValue : public ui::UiDataStorageNodeSpriteValu
 
   std::string spriteName;
 
+  using ui::UiDataStorageNodeSpriteValue::GetDisplayName;
   // The base display name + " (" + spriteName + ")".
   std::string GetDisplayName(std::size_t index,
                              const std::vector<platform::AssetRef<framework::DataStorageNode>>& nodeList) const override;
