@@ -21,9 +21,11 @@
 #include "template/data/idle_upgrade.hpp"
 #include "template/data/marisk_helper.hpp"
 #include "template/tests/template_fixture.hpp"
+#include "template/ui/navigation_object.hpp"
 #include "template/ui/platform_splash_selector.hpp"
 #include "template/ui/template_panel_data.hpp"
 #include "template/ui/template_selector_nodes.hpp"
+#include "template/ui/ui_configuration_data_storage.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/input/rect_transform_extensions.hpp"
 
@@ -385,6 +387,31 @@ TEST_F(PanelDataTest, EveryPanelDataKindLoadsFromATreeAndAPanelFindsIt) {
   EXPECT_NE(panel->GetPanelData<UiDataPanelStreak>(), nullptr);
   // Kinds derived from the panel data base: several match, and without an identifier that is an error.
   EXPECT_THROW(panel->GetPanelData<ui::UiDataStorageNodePanel>(), ArgumentException);
+}
+
+TEST_F(PanelDataTest, AConfigurationStorageHoldsAConfigurationTree) {
+  TreeWriter tree;
+  tree.Add("UiDataStorageNodeEnable", "switch");
+  std::string json = tree.Json();
+  json.replace(json.find("\"UiDataStorageAsset\""), 20, "\"UiConfigurationDataStorageAsset\"");
+  Files().Add("ui/data/configuration.asset.json", json);
+  Files().Add("prefabs/configuration.prefab.json", R"({ "objects": [ { "id": 1, "name": "Configuration",
+      "components": [ { "id": 2, "type": "UiConfigurationDataStorage", "fields": { "asset": { "asset": "ui/data/configuration" } } },
+                      { "id": 3, "type": "NavigationObject", "fields": { "IsObjectActiveDuringNavBake": true } } ] } ] })");
+  Start();
+  auto tpl = engine().GetResources().Load<platform::SceneObject>("prefabs/configuration");
+  ASSERT_TRUE(tpl);
+  platform::SceneObject* object = platform::Instantiate(*tpl);
+  auto* storage = object->GetComponent<UiConfigurationDataStorage>();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(&storage->AssetType(), &platform::TypeOf<UiConfigurationDataStorageAsset>());
+  ASSERT_NE(storage->UiAsset(), nullptr);
+  EXPECT_NE(dynamic_cast<UiConfigurationDataStorageAsset*>(storage->UiAsset()), nullptr);
+  EXPECT_NE(Named<ui::UiDataStorageNodeEnable>(*storage->UiAsset(), "switch"), nullptr);
+  auto* marker = object->GetComponent<navigation::NavigationObject>();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->IsObjectActiveByDefault);
+  EXPECT_TRUE(marker->IsObjectActiveDuringNavBake);
 }
 
 // ---- scene components ---------------------------------------------------------------------
