@@ -1,11 +1,28 @@
 #include "template/startup/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "template/adverts/register_advert_types.hpp"
+#include "template/analytics/register_analytics_types.hpp"
+#include "template/configuration/register_configuration_types.hpp"
+#include "template/economy/register_economy_types.hpp"
+#include "template/experiments/register_experiment_types.hpp"
+#include "template/gamemanager/register_game_manager_types.hpp"
+#include "template/save/register_save_types.hpp"
+#include "template/startup/register_startup_types.hpp"
+#include "template/store/register_store_types.hpp"
 
 namespace tv::tmpl {
 
 void RegisterTypes(platform::TypeRegistry& r) {
-  (void)r;
+  RegisterConfigurationTypes(r);
+  RegisterEconomyTypes(r);
+  RegisterSaveTypes(r);
+  RegisterAnalyticsTypes(r);
+  RegisterExperimentTypes(r);
+  RegisterAdvertTypes(r);
+  RegisterStoreTypes(r);
+  RegisterGameManagerTypes(r);
+  RegisterStartupTypes(r);
 }
 
 }  // namespace tv::tmpl
