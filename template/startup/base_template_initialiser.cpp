@@ -136,7 +136,14 @@ void BaseTemplateInitialiser::OnInitialise() {
   set_initialisationMarker("Culture");
   platform::Culture::SetCurrent(framework::Locale::CultureInfo());
   set_initialisationMarker("Runtime configuration");
-  runtimeConfiguration_ = RuntimeConfiguration::GetInstance();
+  try {
+    runtimeConfiguration_ = RuntimeConfiguration::GetInstance();
+  } catch (...) {
+    // The player still sees the (default) splash rather than nothing; start-up
+    // stops here, before anything is stored.
+    LoadLogoSplash();
+    throw;
+  }
   set_initialisationMarker("Logo splash");
   LoadLogoSplash();
   set_initialisationMarker("Framework managers");

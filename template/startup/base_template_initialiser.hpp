@@ -24,6 +24,8 @@
 // A failure in start-up or in a manager's activation shows the splash's
 // boot-error group (when the configuration names a support address) with a
 // button that mails a crash report, and goes on to the engine; the splash stays.
+// A runtime configuration that cannot be loaded stops start-up before anything
+// is stored, under the default splash (no address is known, so no report).
 #pragma once
 
 #include <cstddef>

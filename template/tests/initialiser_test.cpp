@@ -548,7 +548,10 @@ TEST_F(InitialiserTest, AMalformedRuntimeConfigurationStopsStartUpBeforeAnything
   const std::string error = ReportedExceptions()[0];
   EXPECT_THAT(error, HasSubstr("configuration/runtimeconfiguration.asset.json"));
   EXPECT_THAT(error, HasSubstr("deepLinkIdentifier"));
-  EXPECT_EQ(platform::SceneObject::FindFirstOfType<LogoSplash>(), nullptr) << "the splash comes after the configuration";
+  // The default splash stays up, without a report: no support address is known.
+  auto* splash = platform::SceneObject::FindFirstOfType<LogoSplash>();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_FALSE(splash->bootError->IsActiveSelf());
   EXPECT_FALSE(Prefs().HasKey(BaseTemplateInitialiser::LaunchedKey));
   EXPECT_FALSE(Prefs().HasKey(BaseTemplateInitialiser::FirstLaunchTimeKey));
   EXPECT_EQ(Prefs().KeyCount(), 0u);
