@@ -22,6 +22,7 @@
 #include "platform/engine/project_settings.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scenes.hpp"
+#include "template/data/template_data_manager.hpp"
 
 namespace {
 
@@ -58,6 +59,16 @@ void CheckTable(CountingHandler& out, const ResourceFile& file, const LoadedAsse
                  "' is repeated.");
     }
     ++index;
+  }
+}
+
+// Two language rows with one code stop the template's data manager at start-up.
+void CheckLanguageRows(CountingHandler& out, const ResourceFile& file,
+                       const tv::framework::LocalisationDataStorageAsset& table) {
+  std::set<std::string> codes;
+  for (const auto& row : table.GetSpecificDataStorage<tv::framework::LocalisationDataStorageLanguage>()) {
+    if (row && !codes.insert(row->code).second)
+      out.Report(file.Describe() + ": language row \"" + row->code + "\": the code is repeated");
   }
 }
 
@@ -121,6 +132,7 @@ int main(int argc, char** argv) {
                                            : nullptr) {
               for (const std::string& problem : tv::framework::CheckLocalisationTable(*table))
                 handler->Report(file->Describe() + ": " + problem);
+              CheckLanguageRows(*handler, *file, *table);
             }
             // Plain JSON text is read by game code later: it must at least parse.
             if (file->kind->name == "text" && Resources::Lower(file->path).ends_with(".json")) {
@@ -129,6 +141,12 @@ int main(int argc, char** argv) {
           }
         });
         engine.Step(0);  // frees what the checks destroyed
+      }
+      // The template translates through these two; start-up goes on without them, but the game shows keys.
+      for (const char* table : {tv::tmpl::TemplateDataManager::kTemplateLocalisationResource,
+                                tv::tmpl::TemplateDataManager::kGameLocalisationResource}) {
+        const ResourceFile* file = resources.FindFile(table, "data");
+        if (!file) handler->Report(std::string("there is no localisation table '") + table + "'.");
       }
     }
   }

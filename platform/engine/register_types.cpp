@@ -1,6 +1,7 @@
 #include "platform/engine/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/device/runtime_platform_enum.hpp"
 #include "platform/engine/asset_types.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -19,6 +20,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<StepRoutine>();
   r.Add<RoutineHandle>();
   RegisterAssetTypes(r);
+  r.AddEnum<RuntimePlatform>("Engine");
 }
 
 }  // namespace tv::platform::engine

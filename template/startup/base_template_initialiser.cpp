@@ -34,22 +34,14 @@
 #include "template/adverts/template_advert_manager.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/configuration/runtime_configuration.hpp"
+#include "template/data/template_data_manager.hpp"
 #include "template/economy/meta_data_storage_template.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
 #include "template/gamemanager/template_game_managers.hpp"
 #include "template/save/template_save_game_manager.hpp"
 #include "template/startup/logo_splash.hpp"
 #include "template/store/template_store_manager.hpp"
-
-// The data and UI managers come with their own work; until their headers are
-// in the tree, start-up goes without them.
-#if __has_include("template/data/template_data_manager.hpp") && __has_include("template/ui/template_ui_manager.hpp")
-#define TV_TEMPLATE_DATA_AND_UI 1
-#include "template/data/template_data_manager.hpp"
 #include "template/ui/template_ui_manager.hpp"
-#else
-#define TV_TEMPLATE_DATA_AND_UI 0
-#endif
 
 namespace tv::tmpl {
 
@@ -86,20 +78,8 @@ TemplateSaveGameManager* BaseTemplateInitialiser::templateSaveGameManager() cons
   return templateSaveGameManager_.get();
 }
 framework::CacheManager* BaseTemplateInitialiser::cacheManager() const { return cacheManager_.get(); }
-TemplateDataManager* BaseTemplateInitialiser::dataManager() const {
-#if TV_TEMPLATE_DATA_AND_UI
-  return static_cast<TemplateDataManager*>(dataManager_.get());
-#else
-  return nullptr;
-#endif
-}
-TemplateUiManager* BaseTemplateInitialiser::uiManager() const {
-#if TV_TEMPLATE_DATA_AND_UI
-  return static_cast<TemplateUiManager*>(uiManager_.get());
-#else
-  return nullptr;
-#endif
-}
+TemplateDataManager* BaseTemplateInitialiser::dataManager() const { return dataManager_.get(); }
+TemplateUiManager* BaseTemplateInitialiser::uiManager() const { return uiManager_.get(); }
 TemplateAnalyticsManager* BaseTemplateInitialiser::analyticsManager() const { return analyticsManager_.get(); }
 framework::Manager* BaseTemplateInitialiser::gameExperimentManager() const {
   return dynamic_cast<framework::Manager*>(gameExperimentManager_.get());
@@ -171,9 +151,7 @@ void BaseTemplateInitialiser::OnInitialise() {
   set_initialisationMarker("Experiment variables");
   InitialiseExperiments();
   set_initialisationMarker("UI localisation");
-#if TV_TEMPLATE_DATA_AND_UI
-  uiManager()->SetDataMananger(*dataManager());
-#endif
+  uiManager_->SetDataMananger(dataManager_.get());
   set_initialisationMarker("Template managers acquired");
 }
 
@@ -190,10 +168,8 @@ void BaseTemplateInitialiser::AcquireServices() {
   // The download cache works through the file manager.
   AcquireManager<framework::FileManager>();
   cacheManager_ = AcquireManager<framework::CacheManager>();
-#if TV_TEMPLATE_DATA_AND_UI
-  dataManager_ = &AcquireManager<TemplateDataManager>();
-  uiManager_ = &AcquireManager<TemplateUiManager>();
-#endif
+  dataManager_ = AcquireManager<TemplateDataManager>();
+  uiManager_ = AcquireManager<TemplateUiManager>();
   analyticsManager_ = AcquireManager<TemplateAnalyticsManager>();
   gameExperimentManager_ = platform::Ref<framework::BaseManager>(&AcquireManagerNamed(
       gameExperimentManagerType, platform::TypeOf<framework::Manager>(), "gameExperimentManagerType"));

@@ -216,9 +216,8 @@ class BaseTemplateInitialiser : public framework::SceneInitialiser {
 
   framework::ManagerRef<TemplateSaveGameManager> templateSaveGameManager_;
   framework::ManagerRef<framework::CacheManager> cacheManager_;
-  // Held by their base, so this file builds whether or not their headers are in yet.
-  framework::ManagerRef<framework::Manager> dataManager_;
-  framework::ManagerRef<framework::Manager> uiManager_;
+  framework::ManagerRef<TemplateDataManager> dataManager_;
+  framework::ManagerRef<TemplateUiManager> uiManager_;
   framework::ManagerRef<TemplateAnalyticsManager> analyticsManager_;
   platform::Ref<framework::BaseManager> gameExperimentManager_;
   framework::ManagerRef<online::SocialManager> socialManager_;

@@ -10,6 +10,7 @@
 #include "template/save/register_save_types.hpp"
 #include "template/startup/register_startup_types.hpp"
 #include "template/store/register_store_types.hpp"
+#include "template/ui/register_template_ui_types.hpp"
 
 namespace tv::tmpl {
 
@@ -17,6 +18,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterConfigurationTypes(r);
   RegisterEconomyTypes(r);
   RegisterSaveTypes(r);
+  RegisterTemplateUiTypes(r);
   RegisterAnalyticsTypes(r);
   RegisterExperimentTypes(r);
   RegisterAdvertTypes(r);

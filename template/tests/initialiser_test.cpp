@@ -24,6 +24,7 @@
 #include "template/adverts/template_advert_manager.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/configuration/runtime_configuration.hpp"
+#include "template/data/template_data_manager.hpp"
 #include "template/economy/meta_data_storage_idle.hpp"
 #include "template/economy/meta_data_storage_template.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
@@ -31,11 +32,13 @@
 #include "template/startup/logo_splash.hpp"
 #include "template/startup/standalone_template_initialiser.hpp"
 #include "template/tests/template_startup_fixture.hpp"
+#include "template/ui/template_ui_manager.hpp"
 
 namespace tv::tmpl::testing {
 namespace {
 
 using framework::ManagerRoot;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -180,12 +183,9 @@ TEST_F(InitialiserTest, ManagersAreAcquiredInTheTemplatesOrderWithTheGamesLast) 
   GameIdleTemplateInitialiser& initialiser = Initialiser();
   std::vector<std::string> expected = {
       "IdleTemplateExperimentManager", "DebugLoggingConfigurationManager", "ExecutionManager", "NotificationManager",
-      "SceneManager", "AssetManager", "DebugManager", "TemplateSaveGameManager", "FileManager", "CacheManager"};
-  if (!platform::TypeRegistry::Instance().FindBySimpleName("TemplateDataManager").empty())
-    expected.insert(expected.end(), {"TemplateDataManager", "TemplateUiManager"});
-  expected.insert(expected.end(), {"TemplateAnalyticsManager", "GameExperimentManager", "SocialManager",
-                                   "ScreenCaptureManager", "LocalNotificationManager", "GameStoreManager",
-                                   "KeyboardManager"});
+      "SceneManager", "AssetManager", "DebugManager", "TemplateSaveGameManager", "FileManager", "CacheManager",
+      "TemplateDataManager", "TemplateUiManager", "TemplateAnalyticsManager", "GameExperimentManager", "SocialManager",
+      "ScreenCaptureManager", "LocalNotificationManager", "GameStoreManager", "KeyboardManager"};
   if (!platform::TypeRegistry::Instance().FindBySimpleName("UiRenderTextureManager").empty())
     expected.push_back("UiRenderTextureManager");
   expected.insert(expected.end(), {"TouchManager", "TemplateAdvertManager", "IdleGameManager"});
@@ -205,6 +205,10 @@ TEST_F(InitialiserTest, ManagersAreAcquiredInTheTemplatesOrderWithTheGamesLast) 
   EXPECT_EQ(initialiser.gameExperimentManager(), &gameExperiments);
   EXPECT_EQ(&initialiser.saveGameManager(), &Mapped<TemplateSaveGameManager>());
   EXPECT_EQ(initialiser.advertManager(), &Mapped<TemplateAdvertManager>());
+  // The UI manager translates through the data manager.
+  ASSERT_NE(initialiser.uiManager(), nullptr);
+  EXPECT_EQ(initialiser.uiManager()->LocalisationConverter(),
+            static_cast<framework::ILocalisationConverter*>(initialiser.dataManager()));
   ASSERT_NE(initialiser.runtimeConfiguration(), nullptr);
   EXPECT_EQ(initialiser.DeepLinkIdentifier(), "workout");
 
@@ -526,6 +530,23 @@ TEST_F(InitialiserTest, AFailedStartShowsTheBootErrorWhoseButtonMailsACrashRepor
             "Crash report for Workout on Android (v1.0.0.1)");
   EXPECT_THAT(platform::Uri::UnescapeDataString(mail.substr(body + 6)),
               StartsWith("InvalidOperationException: GameIdleTemplateInitialiser.gameManagerType names no registered"));
+}
+
+// A table that fails to load after the splash is up: the splash stays and turns
+// into the boot error; the load error names the file and the field.
+TEST_F(InitialiserTest, AMalformedLocalisationTableEndsStartUpInTheBootError) {
+  Files().Add("localisation/data_template_localisation.asset.json",
+              R"({ "kind": "asset", "type": "LocalisationDataStorageAsset", "id": 1, "fields": { "mapEntryList": 4 } })");
+  ExpectException("mapEntryList");
+  ExpectError("Start-up failed at: Services");
+  BootStartup();
+  ASSERT_EQ(ReportedExceptions().size(), 1u);
+  EXPECT_THAT(ReportedExceptions()[0], AllOf(HasSubstr("localisation/data_template_localisation.asset.json"),
+                                             HasSubstr("mapEntryList")));
+  auto* splash = platform::SceneObject::FindFirstOfType<LogoSplash>();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->bootError->IsActiveSelf());
+  EXPECT_FALSE(Initialiser().activated());
 }
 
 TEST_F(InitialiserTest, WithoutASupportAddressTheSplashShowsNoBootError) {
