@@ -147,6 +147,7 @@ TEST_F(ConfigurationTest, SecretsComeFromTheLocalFileAndTheEnvironmentOverIt) {
   EXPECT_EQ(configuration->advertConfiguration.bannerIdIos, "placeholder");
   EXPECT_EQ(configuration->attribution.apiKey, "file-api-key");
   EXPECT_EQ(configuration->attribution.apiSecret, "env-secret");
+  EXPECT_THAT(configuration->ToString(), AllOf(Not(HasSubstr("env-secret")), Not(HasSubstr("file-api-key"))));
   // Not a secret: the authored value stays.
   EXPECT_EQ(configuration->attribution.androidAppId, "com.tarvolin.workout");
 }
