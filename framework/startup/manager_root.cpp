@@ -83,7 +83,8 @@ void ManagerRoot::BeginManagerAcquisition() {
   }
 }
 
-BaseManager& ManagerRoot::Acquire(std::type_index type, Initialiser& initialiser, Creator create) {
+BaseManager& ManagerRoot::Acquire(std::type_index type, Initialiser& initialiser, Creator create,
+                                  const platform::TypeInfo* registeredType) {
   if (!inInitialise_) throw InvalidOperationException("AcquireManager may only be called from the OnInitialise method");
   if (const platform::Ref<BaseManager>* mapped = managerMap_.Find(type)) return Live(*mapped);
 
@@ -95,7 +96,7 @@ BaseManager& ManagerRoot::Acquire(std::type_index type, Initialiser& initialiser
     manager = taken.get();
     activation = FindActivation(taken);
   } else {
-    manager = &create(*this);
+    manager = &create(*this, registeredType);
     activation = &Bind(*manager);
     newManagers_.insert(platform::Ref<BaseManager>(manager));
   }

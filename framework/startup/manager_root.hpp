@@ -71,6 +71,10 @@ class ManagerRoot : public FrameworkBehaviour {
     static_assert(std::is_base_of_v<BaseManager, T>, "AcquireManager acquires managers");
     return static_cast<T&>(Acquire(typeid(T), initialiser, &Create<T>));
   }
+  // The same for a manager type known only by its registration (a type named
+  // in authored data). ArgumentException when the type is not a concrete
+  // manager with a C++ type.
+  BaseManager& AcquireManager(const platform::TypeInfo& type, Initialiser& initialiser);
   void EndManagerAcquisition();
 
   // The mapped manager of exact type T; KeyNotFoundException when none is.
@@ -120,16 +124,20 @@ class ManagerRoot : public FrameworkBehaviour {
   platform::StepRoutine CompleteSceneLoadRoutine(int sceneHandle);
   // The initialiser on the first root object of the scene that has one.
   static Initialiser* GetInitialiser(const platform::Scene& scene);
-  using Creator = BaseManager& (*)(ManagerRoot& root);
+  // `type` is the registered type for acquisitions by registration, else null.
+  using Creator = BaseManager& (*)(ManagerRoot& root, const platform::TypeInfo* type);
   using ActivationEntry = std::pair<platform::Ref<BaseManager>, std::unique_ptr<BaseManager::Activation>>;
 
   // A new object named after T under this object, carrying a new T.
   template <class T>
-  static BaseManager& Create(ManagerRoot& root) {
+  static BaseManager& Create(ManagerRoot& root, const platform::TypeInfo* type) {
+    (void)type;
     return HierarchyHelper::CreateSceneObjectWithComponent<T>(HierarchyHelper::TypeNameOf<T>(), &root.transform());
   }
 
-  BaseManager& Acquire(std::type_index type, Initialiser& initialiser, Creator create);
+  static BaseManager& CreateOfType(ManagerRoot& root, const platform::TypeInfo* type);
+  BaseManager& Acquire(std::type_index type, Initialiser& initialiser, Creator create,
+                       const platform::TypeInfo* registeredType = nullptr);
   BaseManager::Activation& Bind(BaseManager& manager);
   BaseManager::Activation* FindActivation(const platform::Ref<BaseManager>& manager) const;
   const std::vector<platform::Ref<BaseManager>>& ImplementerList(std::type_index type,

@@ -1,0 +1,19 @@
+#include "template/gamemanager/template_game_managers.hpp"
+
+#include "platform/core/reflect/reflect.hpp"
+
+namespace tv::tmpl {
+
+TV_TYPE(BaseTemplateGameManager, framework::Manager, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
+
+TV_TYPE(BasicTemplateGameManager, BaseTemplateGameManager, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
+
+TV_TYPE(IdleTemplateGameManager, BasicTemplateGameManager, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
+
+TV_TYPE(StandaloneTemplateGameManager, BasicTemplateGameManager, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
+
+}  // namespace tv::tmpl

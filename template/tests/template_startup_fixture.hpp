@@ -1,0 +1,110 @@
+// The template's start-up as a test boots it: the repository's resources (the
+// start-up scene, the splash, the configuration assets) with the test's own
+// files layered over them, a data folder of the test's own, and the managers
+// the game would supply as small stand-ins registered under the game's names.
+// The secrets come from an empty file of the test's, with every secret
+// variable of the environment cleared, so a developer's real ones never leak
+// in; the culture is put back at the end.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/managers/manager.hpp"
+#include "platform/core/text/culture.hpp"
+#include "platform/testing/engine_fixture.hpp"
+#include "template/experiments/template_experiment_manager.hpp"
+#include "template/gamemanager/template_game_managers.hpp"
+#include "template/startup/game_idle_template_initialiser.hpp"
+#include "template/store/template_store_manager.hpp"
+
+namespace tv::tmpl::testing {
+
+// The game's managers, as the start-up scene names them.
+class IdleGameManager final : public IdleTemplateGameManager {
+  TV_REFLECTABLE(IdleGameManager);
+
+ public:
+  IdleGameManager() = default;
+};
+
+class StandaloneGameManager final : public StandaloneTemplateGameManager {
+  TV_REFLECTABLE(StandaloneGameManager);
+
+ public:
+  StandaloneGameManager() = default;
+};
+
+class GameStoreManager final : public TemplateStoreManager {
+  TV_REFLECTABLE(GameStoreManager);
+
+ public:
+  GameStoreManager() = default;
+};
+
+// Counts the template's call for the game's variables and what was mapped by then.
+class GameExperimentManager final : public framework::Manager, public IGameExperimentManager {
+  TV_REFLECTABLE(GameExperimentManager);
+
+ public:
+  GameExperimentManager() = default;
+  void Initialise() override;
+
+  int initialised = 0;
+  std::vector<std::string> mappedAtInitialise;
+};
+
+// Sets (or with none, clears) environment variables until destroyed.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  void Set(const std::string& name, const std::optional<std::string>& value);
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class TemplateStartupFixture : public platform::testing::EngineFixture {
+ protected:
+  static constexpr const char* kScene = "TemplateStartup";
+
+  TemplateStartupFixture();
+  ~TemplateStartupFixture() override;
+
+  // The repository's own file, as text.
+  static std::string RepositoryFile(const std::string& path);
+  // The start-up scene with `fields` (a JSON object's members, without braces)
+  // added to the initialiser's authored fields, as the file "scenes/<name>".
+  void AddStartupScene(const std::string& extraFields, const std::string& extraObjects = {},
+                       const std::string& name = kScene, const std::string& initialiserType = "GameIdleTemplateInitialiser");
+  // The runtime configuration with `fields` (members without braces) in place
+  // of the repository's.
+  void AddRuntimeConfiguration(const std::string& fields);
+
+  // Boots a scene with nothing in it.
+  void BootEmpty();
+  // Boots the start-up scene and plays the first frame (the acquisition cycle).
+  void BootStartup(const std::string& scene = kScene);
+  GameIdleTemplateInitialiser& Initialiser();
+  std::vector<std::string> MappedManagers() const;
+  // Warnings logged since the last Log().Clear() whose text holds `text`.
+  std::size_t Warnings(const std::string& text);
+  // The engine's own store, whatever the save store is doing.
+  platform::PrefStore& Prefs() { return engine().Prefs(); }
+
+  const std::filesystem::path scratch;
+  ScopedEnvironment environment;
+
+ private:
+  platform::ScopedCurrentCulture culture_{platform::Culture::Current()};
+};
+
+}  // namespace tv::tmpl::testing
