@@ -42,12 +42,23 @@ foreach(expected 1 2)
   endif()
   # The demo panel opens through the application's UI manager; its top bar covers part of the screen.
   expect_output("ui: panels=uiscene_demo screen-occluded=yes\n" "no ui line naming the open demo panel")
-  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title, its badge and its button.
-  expect_output("render: canvases=1 renderers=4 drawing=4\n" "no render line counting the demo panel's four renderers")
-  # The demo's content lays out its button with a vertical group: centred, 200 below the top bar.
-  expect_output("layout: demo Start rect=\\(340,1400,400,160\\)\n" "no layout line placing the demo button below the top bar")
+  # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title and badge, the
+  # heading, the status, the button with its label (its other two looks hidden) and the indicator.
+  expect_output("render: canvases=1 renderers=8 drawing=8\n" "no render line counting the demo panel's eight renderers")
+  # The demo's content lays out its heading, status and button with a vertical group: centred, 200 below
+  # the top bar, 40 apart.
+  expect_output("layout: demo Start rect=\\(340,1140,400,160\\)\n" "no layout line placing the demo button below the status")
+  # One second in, a tap at the button's centre reaches its node through the input module; the game flips
+  # the Running toggle and counts the press, and the status text drawn two seconds later says so.
+  expect_output("ui demo: tap at \\(540,1220\\) -> Start pressed; Running Off -> On; status \"Stopped \\(0\\)\" -> \"Running \\(1\\)\"\n"
+                "no ui demo line of a tap that starts the run")
+  string(JSON demoStatus GET "${json}" uiDemo status 1)
+  string(JSON demoOk GET "${json}" uiDemo ok)
+  if(NOT demoStatus STREQUAL "Running (1)" OR NOT demoOk)
+    message(FATAL_ERROR "run ${expected}: the JSON summary's uiDemo is not a passed tap (status '${demoStatus}')")
+  endif()
   string(JSON renderers GET "${json}" render renderers)
-  if(NOT renderers EQUAL 4)
+  if(NOT renderers EQUAL 8)
     message(FATAL_ERROR "run ${expected}: the JSON summary does not count the recorded renderers")
   endif()
   string(JSON panel GET "${json}" ui panels 0)

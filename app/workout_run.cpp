@@ -3,7 +3,8 @@
 // Persistence is real: the preference store lives in --data-dir, so a second
 // run continues where the first stopped, and a killed run continues from its
 // last autosave. It exits non-zero when anything logged an exception, when a
-// save failed, and, before playing, when the store cannot be saved at all.
+// save failed, when the demo panel's tap did not get through, and, before
+// playing, when the store cannot be saved at all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
 //               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]
@@ -34,6 +35,7 @@
 #include "framework/startup/manager_root.hpp"
 #include "app/social/social_sign_in_manager.hpp"
 #include "app/ui/app_ui_manager.hpp"
+#include "app/ui/demo_drive.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
 #include "app/online/workout_analytics.hpp"
@@ -100,8 +102,9 @@ constexpr const char* kUsage =
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
-    "Exits 0 on a clean run, 1 when an exception was logged, a save failed or the\n"
-    "data folder cannot be saved in (then before playing), 2 on a bad command line.\n";
+    "Exits 0 on a clean run, 1 when an exception was logged, a save failed, the demo\n"
+    "panel's tap did not get through or the data folder cannot be saved in (then\n"
+    "before playing), 2 on a bad command line.\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr, "workout_run: %s\n%s", problem.c_str(), kUsage);
@@ -342,7 +345,7 @@ std::string DemoLayoutLine() {
   return text;
 }
 
-// The demo UI tree's title as its text node formats it, and its toggle's state.
+// The demo UI tree's title as its text node formats it, and its sound toggle's state.
 struct DemoTitle {
   std::string text;
   std::string toggle;
@@ -359,7 +362,7 @@ DemoTitle ReadDemoTitle(Engine& engine) {
       if (auto* text = dynamic_cast<tv::ui::UiDataStorageNodeRawText*>(node); text && node->identifier == "Title") {
         title.text = text->Format(text->AssignedText());
       }
-      if (auto* toggle = dynamic_cast<tv::ui::UiDataStorageNodeSelectorToggle*>(node)) {
+      if (auto* toggle = dynamic_cast<tv::ui::UiDataStorageNodeSelectorToggle*>(node); toggle && node->identifier == "Sound") {
         title.toggle = toggle->CurrentStateString();
       }
     }
@@ -412,6 +415,9 @@ int main(int argc, char** argv) {
   tv::app::AdvertShowcase adverts(options.consent);
   tv::app::AnalyticsShowcase analytics(options.consent);
   std::string analyticsLine = "analytics: not started";
+  // A script plays the user's own touches; a tap of the job's own would mix in.
+  tv::app::DemoPanelDrive demo = options.scriptFile.empty() ? tv::app::DemoPanelDrive()
+                                                            : tv::app::DemoPanelDrive("an input script plays the touches");
   const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
   {
     EngineConfig config;
@@ -531,6 +537,7 @@ int main(int argc, char** argv) {
       }
       adverts.Poll(engine);
       analytics.Poll(engine);
+      demo.Poll(engine);
       engine.Step(kDt);
       webService.Poll(engine.Times().frameCount);
       if (frame % 600 == 0) {
@@ -540,6 +547,7 @@ int main(int argc, char** argv) {
       }
     }
     last = Take(engine);
+    demo.Finish(engine);
     touchLine = "touch: touches=" + std::to_string(counts.touches) + " taps=" + std::to_string(counts.taps) +
                 " swipes=" + std::to_string(counts.swipes);
     touchCounts = {counts.touches, counts.taps, counts.swipes};
@@ -628,11 +636,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", analyticsLine.c_str());
     std::printf("%s\n", renderLine.c_str());
     std::printf("%s\n", layoutLine.c_str());
+    std::printf("%s\n", demo.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
       std::printf("asset stage did not complete\n");
   }
+  if (demo.Failed()) std::fprintf(stderr, "workout_run: the demo panel's tap failed: %s\n", demo.Line().c_str());
   if (failedSaves > 0 || unsavedAtExit) {
     std::fprintf(stderr, "workout_run: %zu preference save(s) failed%s\n", failedSaves,
                  unsavedAtExit ? "; the last changes were not saved" : "");
@@ -668,8 +678,9 @@ int main(int argc, char** argv) {
     j["rest"] = webService.Line();
     j["render"] = {{"canvases", renderCanvases}, {"renderers", renderRenderers}, {"drawing", renderDrawing}};
     j["layout"] = layoutLine;
+    j["uiDemo"] = demo.Json();
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());
-  return handler->exceptions == 0 && failedSaves == 0 && !unsavedAtExit ? 0 : 1;
+  return handler->exceptions == 0 && failedSaves == 0 && !unsavedAtExit && !demo.Failed() ? 0 : 1;
 }

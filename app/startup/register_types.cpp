@@ -5,6 +5,7 @@
 #include "app/online/workout_analytics.hpp"
 #include "app/startup/app_startup_initialiser.hpp"
 #include "app/ui/app_ui_manager.hpp"
+#include "app/ui/register_demo_types.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
@@ -32,6 +33,7 @@ void RegisterAppTypes(platform::TypeRegistry& r) {
   r.Add<WorkoutAdvertManager>();
   r.Add<WorkoutAnalyticsManager>();
   r.Add<WorkoutExperimentManager>();
+  RegisterDemoTypes(r);
 }
 
 }  // namespace tv::app

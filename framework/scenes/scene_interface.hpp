@@ -25,6 +25,8 @@ class IScene {
   virtual std::string Name() const = 0;
   // The engine scene's root objects in order; empty while it is not loaded.
   virtual std::vector<platform::SceneObject*> RootSceneObjectList() const = 0;
+  // The same list under the name the game template knows it by.
+  std::vector<platform::SceneObject*> RootGameObjectList() const { return RootSceneObjectList(); }
   // Moves each given root object (of any scene) into this scene.
   virtual void TransferRootSceneObjects(const std::vector<platform::SceneObject*>& rootSceneObjects) = 0;
   // A new root object "Game Object" in this scene.

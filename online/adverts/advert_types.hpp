@@ -19,8 +19,10 @@ enum class BannerPosition : std::int32_t {
   Center = 6,
 };
 
-// Which ad network a test-device registration is for.
-enum class AdTestDeviceType : std::int32_t { AdNetworkPrimary = 0, AdNetworkSecondary = 1 };
+// Which ad network a test-device registration is for. The primary network is
+// the one the game template registers its configured test devices with, under
+// that network's own name.
+enum class AdTestDeviceType : std::int32_t { AdNetworkPrimary = 0, AdNetworkSecondary = 1, AdMob = AdNetworkPrimary };
 
 // The member's name; a value outside the enumeration as its number.
 std::string ToString(AdType adType);
