@@ -374,6 +374,35 @@ TEST_F(LoadingScreenTest, ADisposeWhenHiddenScreenClosesItsPanelOnceHidden) {
   EXPECT_TRUE(ui().OpenPanelNames().empty());
 }
 
+TEST_F(LoadingScreenTest, ACurrentScreenThatDisposedItselfNoLongerNeedsHiding) {
+  StartLoading();
+  LoadingScreen& fallback = LoadDefault(false);
+  std::shared_ptr<LoadingScreen> once = MakeScreen("uiscene_loading_second");
+  loading().Show(once, Flags::DisposeWhenHidden, {});
+  Play();
+  once->Hide({});  // directly, not through the manager: it stays current
+  Play();
+  ASSERT_FALSE(once->Ready());
+  ASSERT_EQ(loading().currentScreen(), once);
+  events.clear();
+
+  loading().Display(Flags::None, {});
+  EXPECT_EQ(loading().currentScreen().get(), &fallback);
+  loading().Hide({});
+  once.reset();
+  Play();
+  EXPECT_THAT(events, ElementsAre("start uiscene_loading", "hidden uiscene_loading"));
+
+  loading().Show(MakeScreen("uiscene_loading_second"), Flags::DisposeWhenHidden, {});
+  Play();
+  loading().currentScreen()->Hide({});
+  Play();
+  events.clear();
+  loading().Hide(Note("manager hidden"));
+  EXPECT_THAT(events, ElementsAre("manager hidden none"));
+  EXPECT_FALSE(loading().currentScreen());
+}
+
 TEST_F(LoadingScreenTest, DisposingAScreenWhosePanelNeverLoadedClosesNothing) {
   StartLoading();
   LoadingScreen& kept = LoadDefault(false);
