@@ -432,6 +432,20 @@ TEST_F(LoadingScreenTest, DisposingAScreenWhosePanelNeverLoadedClosesNothing) {
   EXPECT_THAT(ui().OpenPanelNames(), ElementsAre("uiscene_loading"));
 }
 
+TEST_F(LoadingScreenTest, AScreenDroppedBeforeItsPanelCameLeavesNoPanelOpen) {
+  StartLoading();
+  bool completed = false;
+  auto callbacks = std::make_shared<framework::DefaultAsynchronousOperation<std::shared_ptr<LoadingScreen>>>(
+      [&](const std::shared_ptr<LoadingScreen>&) { completed = true; });
+  std::weak_ptr<LoadingScreen> watch =
+      LoadingScreen::Create<LoadingScreen>(*loading().initialiser(), &ui(), "uiscene_loading_second", callbacks, nullptr);
+  EXPECT_TRUE(watch.expired()) << "the load holds no screen";
+  RunFor(0.5);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(ui().OpenPanelNames().empty());
+  EXPECT_FALSE(ui().InputBlocked());
+}
+
 TEST_F(LoadingScreenTest, ABrokenPanelIsReportedAndRefusesToShow) {
   StartLoading();
   ExpectError("has no UiDataPanelLoadingScreen with a main loading transition and a canvas");
