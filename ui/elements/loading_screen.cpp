@@ -9,6 +9,7 @@
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/field_traits_engine.hpp"
+#include "platform/engine/step_routine.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
 #include "ui/nodes/ui_data_storage_node_canvas.hpp"
 #include "ui/nodes/ui_data_storage_node_text.hpp"
@@ -51,6 +52,15 @@ void UiDataPanelLoadingScreen::ForEachNodeReference(
 
 // ---- loading screen -----------------------------------------------------------------
 
+namespace {
+
+platform::StepRoutine CloseNextFrame(platform::Ref<UiManager> manager, std::shared_ptr<UiManager::Panel> panel) {
+  co_yield platform::NextFrame{};
+  if (UiManager* ui = manager.get()) ui->Close(panel);
+}
+
+}  // namespace
+
 LoadingScreen::~LoadingScreen() { Unsubscribe(); }
 
 void LoadingScreen::Setup(framework::IInitialiser& initialiser, UiManager* manager, const std::string& screenName,
@@ -66,7 +76,8 @@ void LoadingScreen::Setup(framework::IInitialiser& initialiser, UiManager* manag
       [weak, ui, callbacks](const PanelRef& loaded) {
         auto screen = std::static_pointer_cast<LoadingScreen>(weak.lock());
         if (!screen || screen->disposed_) {
-          if (UiManager* owner = ui.get()) owner->Close(loaded);
+          // The UI manager is still completing this load: the panel closes a frame later.
+          if (UiManager* owner = ui.get()) owner->StartRoutine(CloseNextFrame(ui, loaded));
           return;
         }
         screen->OnMainPanelLoaded(loaded);

@@ -38,7 +38,8 @@ void LoadingScreenManager::OnDefaultScreenLoadComplete(const std::shared_ptr<Loa
 void LoadingScreenManager::Show(const std::shared_ptr<LoadingScreen>& loadingScreen, DisplayFlags flags,
                                 Callback onFullyVisible) {
   if (!loadingScreen) throw ArgumentNullException("loadingScreen");
-  if (currentScreen_) currentScreen_->Hide({});
+  // A current screen disposed meanwhile (hidden with DisposeWhenHidden) has nothing left to hide.
+  if (currentScreen_ && currentScreen_->Ready()) currentScreen_->Hide({});
   currentScreen_ = loadingScreen;
   loadingScreen->Display(flags, std::move(onFullyVisible));
 }
@@ -48,7 +49,9 @@ void LoadingScreenManager::Display(DisplayFlags flags, Callback onFullyVisible) 
 }
 
 void LoadingScreenManager::Hide(Callback onFullyHidden) {
-  if (!currentScreen_) {
+  // A current screen disposed meanwhile counts as none.
+  if (!currentScreen_ || !currentScreen_->Ready()) {
+    currentScreen_.reset();
     if (onFullyHidden) onFullyHidden(nullptr);
     return;
   }

@@ -43,14 +43,14 @@ class LoadingScreenManager : public framework::Manager {
   // InvalidOperationException "Loading screen is already loaded/loading" when
   // it exists.
   virtual void Initialise(bool displayWhenLoaded);
-  // Starts hiding the current screen (without a callback), makes this one
-  // current and displays it.
+  // Starts hiding the current screen (without a callback; a disposed one is
+  // skipped), makes this one current and displays it.
   virtual void Show(const std::shared_ptr<LoadingScreen>& loadingScreen, DisplayFlags flags, Callback onFullyVisible);
   // Shows the default screen.
   virtual void Display(DisplayFlags flags, Callback onFullyVisible);
   // Hides the current screen; once it is fully hidden it stops being current
-  // (if it still is) and the callback hears of it. With no current screen the
-  // callback hears of none at once.
+  // (if it still is) and the callback hears of it. With no current screen, or
+  // one disposed meanwhile, the callback hears of none at once.
   virtual void Hide(Callback onFullyHidden);
 
  protected:

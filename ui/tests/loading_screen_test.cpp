@@ -374,6 +374,35 @@ TEST_F(LoadingScreenTest, ADisposeWhenHiddenScreenClosesItsPanelOnceHidden) {
   EXPECT_TRUE(ui().OpenPanelNames().empty());
 }
 
+TEST_F(LoadingScreenTest, ACurrentScreenThatDisposedItselfNoLongerNeedsHiding) {
+  StartLoading();
+  LoadingScreen& fallback = LoadDefault(false);
+  std::shared_ptr<LoadingScreen> once = MakeScreen("uiscene_loading_second");
+  loading().Show(once, Flags::DisposeWhenHidden, {});
+  Play();
+  once->Hide({});  // directly, not through the manager: it stays current
+  Play();
+  ASSERT_FALSE(once->Ready());
+  ASSERT_EQ(loading().currentScreen(), once);
+  events.clear();
+
+  loading().Display(Flags::None, {});
+  EXPECT_EQ(loading().currentScreen().get(), &fallback);
+  loading().Hide({});
+  once.reset();
+  Play();
+  EXPECT_THAT(events, ElementsAre("start uiscene_loading", "hidden uiscene_loading"));
+
+  loading().Show(MakeScreen("uiscene_loading_second"), Flags::DisposeWhenHidden, {});
+  Play();
+  loading().currentScreen()->Hide({});
+  Play();
+  events.clear();
+  loading().Hide(Note("manager hidden"));
+  EXPECT_THAT(events, ElementsAre("manager hidden none"));
+  EXPECT_FALSE(loading().currentScreen());
+}
+
 TEST_F(LoadingScreenTest, DisposingAScreenWhosePanelNeverLoadedClosesNothing) {
   StartLoading();
   LoadingScreen& kept = LoadDefault(false);
@@ -401,6 +430,20 @@ TEST_F(LoadingScreenTest, DisposingAScreenWhosePanelNeverLoadedClosesNothing) {
   EXPECT_FALSE(failing->Ready());
   failing->Dispose();
   EXPECT_THAT(ui().OpenPanelNames(), ElementsAre("uiscene_loading"));
+}
+
+TEST_F(LoadingScreenTest, AScreenDroppedBeforeItsPanelCameLeavesNoPanelOpen) {
+  StartLoading();
+  bool completed = false;
+  auto callbacks = std::make_shared<framework::DefaultAsynchronousOperation<std::shared_ptr<LoadingScreen>>>(
+      [&](const std::shared_ptr<LoadingScreen>&) { completed = true; });
+  std::weak_ptr<LoadingScreen> watch =
+      LoadingScreen::Create<LoadingScreen>(*loading().initialiser(), &ui(), "uiscene_loading_second", callbacks, nullptr);
+  EXPECT_TRUE(watch.expired()) << "the load holds no screen";
+  RunFor(0.5);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(ui().OpenPanelNames().empty());
+  EXPECT_FALSE(ui().InputBlocked());
 }
 
 TEST_F(LoadingScreenTest, ABrokenPanelIsReportedAndRefusesToShow) {

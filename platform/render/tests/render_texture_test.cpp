@@ -93,7 +93,7 @@ TEST_F(RenderTextureTest, ARenderSeesOnlyActiveObjectsOnTheLayersOfTheMask) {
   camera.set_clearFlags(CameraClearFlags::SolidColor);
   camera.set_backgroundColor(Color(1, 0, 0, 1));
   SceneObject& model = Make("Model", kRenderLayer);
-  SceneObject& part = Make("Part", kRenderLayer, &model.transform());
+  SceneObject& arm = Make("Arm", kRenderLayer, &model.transform());
   SceneObject& foreign = Make("Foreign", 0, &model.transform());  // under a seen object, on another layer
   SceneObject& road = Make("Road", 8);
   SceneObject& hidden = Make("Hidden", kRenderLayer);
@@ -110,7 +110,7 @@ TEST_F(RenderTextureTest, ARenderSeesOnlyActiveObjectsOnTheLayersOfTheMask) {
   EXPECT_EQ(record.frame, engine().Times().frameCount);
   EXPECT_EQ(record.cullingMask, 1 << kRenderLayer);
   EXPECT_TRUE(record.Saw(model));
-  EXPECT_TRUE(record.Saw(part));
+  EXPECT_TRUE(record.Saw(arm));
   EXPECT_TRUE(record.Saw(camera.sceneObject()));
   EXPECT_FALSE(record.Saw(foreign));
   EXPECT_FALSE(record.Saw(road));
