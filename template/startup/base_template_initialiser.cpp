@@ -156,8 +156,8 @@ void BaseTemplateInitialiser::OnInitialise() {
 }
 
 void BaseTemplateInitialiser::CheckFirstSession() {
-  // Straight to the engine's store: the save store is acquired only after
-  // this, and the flag must be on disk before anything else can fail.
+  // Straight to the engine's store, which is saved at once: the save store
+  // comes one step later.
   platform::PrefStore& store = framework::PreferenceStoreHelper::Store();
   firstSession_ = !store.HasKey(LaunchedKey);
   framework::PreferenceStoreHelper::SetBoolean(LaunchedKey, true);
