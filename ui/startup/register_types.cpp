@@ -5,6 +5,7 @@
 #include "ui/elements/register_animate_element_types.hpp"
 #include "ui/elements/register_container_types.hpp"
 #include "ui/elements/register_element_types.hpp"
+#include "ui/elements/register_locator_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_button_node_types.hpp"
@@ -36,6 +37,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterElementTypes(r);
   RegisterContainerTypes(r);
   RegisterAnimateElementTypes(r);
+  RegisterLocatorTypes(r);
   RegisterScreenTypes(r);
 }
 
