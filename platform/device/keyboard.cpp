@@ -41,8 +41,27 @@ TouchScreenKeyboard& OnScreenKeyboard::Shown(const char* action) {
   return *current_;
 }
 
+namespace {
+
+// Cuts after `limit` code points (a limit of 0 or less keeps everything); a
+// continuation byte never starts a code point, so a character is never split.
+void LimitCharacters(std::string& text, int limit) {
+  if (limit <= 0) return;
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count++ == limit) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void OnScreenKeyboard::Type(std::string text) {
   TouchScreenKeyboard& keyboard = Shown("type");
+  LimitCharacters(text, keyboard.options_.characterLimit);
   keyboard.text_ = std::move(text);
   log_.Record("Keyboard.Type");
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/reflect/enum_info.hpp"
 #include "platform/device/call_log.hpp"
 
 namespace tv::platform {
@@ -28,15 +29,21 @@ enum class TouchScreenKeyboardType {
   Search = 9,
   DecimalPad = 10,
 };
+TV_ENUM(TouchScreenKeyboardType, Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+        EmailAddress, Social, Search, DecimalPad)
 
 // The engine keyboard's own defaults.
 struct KeyboardOptions {
-  std::string text;
+  std::string text{};
   TouchScreenKeyboardType keyboardType = TouchScreenKeyboardType::Default;
   bool autocorrection = true;
   bool multiline = false;
   bool secure = false;
   bool alert = false;
+  // Shown while the text is empty.
+  std::string textPlaceholder{};
+  // Characters (code points) the user may enter; 0 for no limit.
+  int characterLimit = 0;
 };
 
 class TouchScreenKeyboard {
@@ -70,6 +77,7 @@ class OnScreenKeyboard {
   bool IsVisible() const { return Current() != nullptr; }
 
   // The user's side. InvalidOperationException when no keyboard is shown.
+  // Typed text beyond the keyboard's character limit is cut off.
   void Type(std::string text);
   void Finish();
   void Cancel();

@@ -1,12 +1,15 @@
 #include "platform/uikit/selectable.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/field_traits_engine.hpp"
 #include "platform/uikit/canvas.hpp"
+#include "platform/uikit/graphic.hpp"
 
 namespace tv::platform {
 
 TV_TYPE(tv::platform::Selectable, tv::platform::Behaviour, "Engine")
   tv_b_.template Field<&Selectable::interactable_>("interactable", TV_PRIVATE);
+  TV_FIELD(targetGraphic)
 TV_TYPE_END
 
 void Selectable::set_interactable(bool value) {

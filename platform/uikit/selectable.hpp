@@ -5,9 +5,12 @@
 #pragma once
 
 #include "platform/engine/component.hpp"
+#include "platform/engine/object.hpp"
 #include "platform/uikit/event_system.hpp"
 
 namespace tv::platform {
+
+class Graphic;
 
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
@@ -16,6 +19,9 @@ class Selectable : public Behaviour, public IPointerDown, public IPointerUp, pub
 
  public:
   Selectable() = default;
+
+  // The graphic that shows the widget's look (authored; may be none).
+  Ref<Graphic> targetGraphic;
 
   bool interactable() const { return interactable_; }
   // A change re-evaluates the state (and so the look).

@@ -51,6 +51,15 @@ void UiCellPopulator::Dereference(const PopulatorSet& populatorSet) {
   if (remaining.size() < cellElementList.size()) cellElementList = std::move(remaining);
 }
 
+void UiCellPopulator::Dereference(const std::unordered_set<const platform::Component*>& doomedPopulators) {
+  PopulatorSet doomed;
+  for (const auto& entry : cellElementList) {
+    const UiPopulator* populator = entry.raw();
+    if (populator && doomedPopulators.count(populator) != 0) doomed.insert(populator);
+  }
+  if (!doomed.empty()) Dereference(doomed);
+}
+
 std::string UiCellPopulator::Id() const {
   return cellData && cellData->customIdentifier ? *cellData->customIdentifier : std::string();
 }

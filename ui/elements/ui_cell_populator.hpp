@@ -14,6 +14,7 @@
 #include "platform/core/maths/vector.hpp"
 #include "ui/elements/ui_populator.hpp"
 #include "ui/nodes/ui_data_storage_node_cell.hpp"
+#include "ui/widgets/prefab_trimmer.hpp"
 
 namespace tv::ui {
 
@@ -29,7 +30,8 @@ class IUiLocator {
   virtual bool Active() const = 0;
 };
 
-class UiCellPopulator : public UiPopulator, public IUiLocator {
+// A template's trimmer reaches it through the cell dereference.
+class UiCellPopulator : public UiPopulator, public IUiLocator, public IPrefabCellDereference {
   TV_REFLECTABLE(UiCellPopulator);
 
  public:
@@ -50,6 +52,8 @@ class UiCellPopulator : public UiPopulator, public IUiLocator {
   // Forgets these element populators; the list keeps its order and holds each
   // remaining populator once.
   void Dereference(const PopulatorSet& populatorSet);
+  // The same for the components a trimmer is about to destroy.
+  void Dereference(const std::unordered_set<const platform::Component*>& doomedPopulators) override;
 
   // The cloned cell's custom identifier ("" without one).
   std::string Id() const override;

@@ -10,10 +10,12 @@
 #include "platform/engine/scene_object.hpp"
 #include "ui/elements/ui_populator.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
+#include "ui/widgets/prefab_trimmer.hpp"
 
 namespace tv::ui {
 
-class UiSelectorPopulator : public UiPopulator {
+// A template's trimmer reaches it through the selector dereference.
+class UiSelectorPopulator : public UiPopulator, public IPrefabSelectorDereference {
   TV_REFLECTABLE(UiSelectorPopulator);
 
  public:
@@ -28,7 +30,7 @@ class UiSelectorPopulator : public UiPopulator {
   // which leaves the binding as it was.
   void Register(UiDataStorageNode* node) override;
   // Drops every reference to the objects and components about to be destroyed.
-  virtual void Dereference(const SceneObjectSet& sceneObjects, const ComponentSet& components) = 0;
+  void Dereference(const SceneObjectSet& sceneObjects, const ComponentSet& components) override = 0;
 
  protected:
   UiSelectorPopulator() = default;

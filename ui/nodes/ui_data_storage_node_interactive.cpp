@@ -64,7 +64,9 @@ void UiDataStorageNodeSwitch::OnInitialise(UiDataStorageNode* original) {
 }
 
 void UiDataStorageNodeSwitch::OnPressed(platform::PointerEventData* data) {
-  state.SetValue(!state.Value());
+  // Flips what the switch shows: an unset state (never initialised, or unset
+  // by panel code) shows the default state.
+  state.SetValue(!(state.Assigned() ? state.Value() : defaultState));
   if (!toggledAction.IsEmpty()) toggledAction.Invoke();
   if (!toggledActionShared.IsEmpty()) toggledActionShared.Invoke(this);
   if (!toggledActionWithData.IsEmpty()) toggledActionWithData.Invoke(data);

@@ -12,7 +12,7 @@ TV_TYPE(UiDataStorageNodeTextCommon, UiDataStorageNode, "Tarvolin.UI", TV_ABSTRA
   TV_FIELD(suffix)
   TV_FIELD(colour)
   TV_FIELD(font)
-  TV_FIELD(richTextFont)
+  TV_FIELD(richTextFont, TV_STORED_NAMES("proFont"))
   TV_FIELD(fontStyle)
   TV_FIELD(richTextFontStyle)
   TV_FIELD(fontSize)

@@ -35,6 +35,9 @@ class UiDataStorageNodeTextCommon : public UiDataStorageNode,
   ColourValue colour;
   FontValue font;
   RichTextFontValue richTextFont;
+  // The rich-text font under the name panel code knows it by (authored data may use either).
+  RichTextFontValue& proFont() { return richTextFont; }
+  const RichTextFontValue& proFont() const { return richTextFont; }
   FontStyleValue fontStyle;
   RichTextFontStyleValue richTextFontStyle;
   FloatValue fontSize;

@@ -3,12 +3,14 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/populators/register_text_populator_types.hpp"
 #include "ui/populators/register_toggle_populator_types.hpp"
+#include "ui/populators/register_button_populator_types.hpp"
 
 namespace tv::ui::populators {
 
 void RegisterTypes(platform::TypeRegistry& r) {
   RegisterTextPopulatorTypes(r);
   RegisterTogglePopulatorTypes(r);
+  RegisterButtonPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators

@@ -7,6 +7,7 @@
 #include "ui/elements/register_element_types.hpp"
 #include "ui/elements/register_loading_render_types.hpp"
 #include "ui/elements/register_scroll_types.hpp"
+#include "ui/elements/register_locator_types.hpp"
 #include "ui/input/register_input_types.hpp"
 #include "ui/manager/register_manager_types.hpp"
 #include "ui/nodes/register_button_node_types.hpp"
@@ -40,6 +41,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterAnimateElementTypes(r);
   RegisterLoadingAndRenderTextureTypes(r);
   RegisterScrollTypes(r);
+  RegisterLocatorTypes(r);
   RegisterScreenTypes(r);
 }
 

@@ -98,6 +98,18 @@ TEST_F(InteractiveNodesTest, SwitchStartsAtItsDefaultAndEachPressTogglesThenRuns
   EXPECT_FALSE(sw->state.Value());
 }
 
+TEST_F(InteractiveNodesTest, ASwitchWhoseStateWasUnsetFlipsFromItsDefault) {
+  for (bool defaultState : {false, true}) {
+    auto sw = platform::DataObject::CreateInstance<UiDataStorageNodeSwitch>();  // never initialised
+    sw->defaultState = defaultState;
+    sw->OnPressed(nullptr);
+    EXPECT_EQ(sw->state.Value(), !defaultState);
+    sw->state.Unset();  // panel code going back to the authored state
+    sw->OnPressed(nullptr);
+    EXPECT_EQ(sw->state.Value(), !defaultState);
+  }
+}
+
 TEST_F(InteractiveNodesTest, TextEntryShowsThePlaceholderUntilATextIsConfirmedAndAgainForAnEmptyOne) {
   // Filed before its placeholder, so it initialises first.
   auto entry = Node<UiDataStorageNodeTextEntryButton>("name");

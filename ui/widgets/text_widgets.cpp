@@ -202,6 +202,25 @@ void TarvolinRichText::SetOverrideMaterial(platform::Material* material) {
   SetMaterialDirty();
 }
 
+void TarvolinRichText::set_overrideFontAsset(platform::AssetRef<platform::RichTextFont> font) {
+  if (font.get() == overrideFontAsset_.get()) return;
+  if (!overrideFontAsset_) fontBeforeOverride_ = fontRef();
+  overrideFontAsset_ = font;
+  set_font(font ? std::move(font) : fontBeforeOverride_);
+  if (!overrideFontAsset_) fontBeforeOverride_.reset();
+}
+
+void TarvolinRichText::set_overrideFontColour(std::optional<platform::Color> colour) {
+  const bool same = colour.has_value() == overrideFontColour_.has_value() && (!colour || *colour == *overrideFontColour_);
+  if (same) return;
+  overrideFontColour_ = colour;
+  SetVerticesDirty();
+}
+
+platform::Color TarvolinRichText::color() const {
+  return overrideFontColour_ ? *overrideFontColour_ : platform::RichTextLabel::color();
+}
+
 platform::Material* TarvolinRichText::materialForRendering() const {
   if (platform::Material* m = overrideMaterial_.get()) return m;
   return platform::RichTextLabel::materialForRendering();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,15 @@ class TarvolinRichText : public platform::RichTextLabel {
 
   void SetOverrideMaterial(platform::Material* material);
   platform::Material* overrideMaterial() const { return overrideMaterial_.get(); }
+  // A font drawn instead of the authored one while set; none brings back the
+  // font the text had when the override began.
+  platform::RichTextFont* overrideFontAsset() const { return overrideFontAsset_.get(); }
+  void set_overrideFontAsset(platform::AssetRef<platform::RichTextFont> font);
+  // A colour drawn instead of the authored one while set.
+  const std::optional<platform::Color>& overrideFontColour() const { return overrideFontColour_; }
+  void set_overrideFontColour(std::optional<platform::Color> colour);
+  // The override colour while set, else the authored one.
+  platform::Color color() const override;
   // What the base would render with.
   platform::Material* OriginalMaterial() const { return platform::RichTextLabel::materialForRendering(); }
   platform::Material* materialForRendering() const override;
@@ -115,6 +125,9 @@ class TarvolinRichText : public platform::RichTextLabel {
 
  private:
   platform::Ref<platform::Material> overrideMaterial_;
+  platform::AssetRef<platform::RichTextFont> overrideFontAsset_;
+  platform::AssetRef<platform::RichTextFont> fontBeforeOverride_;
+  std::optional<platform::Color> overrideFontColour_;
   platform::Ref<TarvolinRichText> subscribedTo_;
 };
 

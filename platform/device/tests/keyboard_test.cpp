@@ -43,6 +43,24 @@ TEST(OnScreenKeyboardTest, UserActionsMoveTheStatus) {
   }
 }
 
+TEST(OnScreenKeyboardTest, TypedTextStopsAtTheCharacterLimitWithoutSplittingACharacter) {
+  struct Case {
+    int limit;
+    const char* typed;
+    const char* kept;
+  };
+  for (const Case& c : {Case{0, "no limit at all", "no limit at all"}, Case{3, "abcdef", "abc"},
+                        Case{3, "ab", "ab"}, Case{2, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t"},
+                        Case{-1, "negative keeps all", "negative keeps all"}}) {
+    CallLog log;
+    OnScreenKeyboard keyboard(log);
+    auto kb = keyboard.Open({.textPlaceholder = "e-mail", .characterLimit = c.limit});
+    keyboard.Type(c.typed);
+    EXPECT_EQ(kb->text(), c.kept) << c.limit;
+    EXPECT_EQ(kb->options().textPlaceholder, "e-mail");
+  }
+}
+
 TEST(OnScreenKeyboardTest, ActionsWithoutAShownKeyboardAreRefused) {
   CallLog log;
   OnScreenKeyboard keyboard(log);
