@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -31,15 +32,7 @@ constexpr int kButtons = 1000;
 
 struct ButtonSetup {
   ButtonSetup() {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      ui::populators::RegisterTypes(registry);
-      return true;
-    }();
-    (void)registered;
+    UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes, &ui::populators::RegisterTypes});
   }
   platform::Engine engine{[] {
     platform::EngineConfig config;

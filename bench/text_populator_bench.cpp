@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "framework/startup/register_types.hpp"
 #include "media/startup/media_startup_initialiser.hpp"
 #include "media/startup/register_types.hpp"
@@ -75,17 +76,11 @@ enum class Kind { Plain, UpperCase, RichWords };
 
 struct Setup {
   Setup() {
-    static const bool registered = [] {
-      auto& registry = platform::TypeRegistry::Instance();
-      framework::RegisterTypes(registry);
-      media::RegisterTypes(registry);
-      ui::RegisterTypes(registry);
-      ui::populators::RegisterTypes(registry);
-      registry.Add<TextBenchUiManager>();
-      registry.Add<TextBenchInitialiser>();
-      return true;
-    }();
-    (void)registered;
+    UseTypes({&framework::RegisterTypes, &media::RegisterTypes, &ui::RegisterTypes, &ui::populators::RegisterTypes,
+              [](platform::TypeRegistry& r) {
+                r.Add<TextBenchUiManager>();
+                r.Add<TextBenchInitialiser>();
+              }});
   }
   platform::Engine engine{[] {
     platform::EngineConfig config;
