@@ -1,14 +1,13 @@
 #include "template/gamemanager/register_game_manager_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
-#include "template/gamemanager/template_game_managers.hpp"
+#include "template/gamemanager/standalone_template_game_manager.hpp"
 
 namespace tv::tmpl {
 
 void RegisterGameManagerTypes(platform::TypeRegistry& r) {
   r.Add<BaseTemplateGameManager>();
   r.Add<BasicTemplateGameManager>();
-  r.Add<IdleTemplateGameManager>();
   r.Add<StandaloneTemplateGameManager>();
 }
 

@@ -1,6 +1,5 @@
-#include "template/gamemanager/template_game_managers.hpp"
-
 #include "platform/core/reflect/reflect.hpp"
+#include "template/gamemanager/standalone_template_game_manager.hpp"
 
 namespace tv::tmpl {
 
@@ -8,9 +7,6 @@ TV_TYPE(BaseTemplateGameManager, framework::Manager, "Tarvolin", TV_ABSTRACT)
 TV_TYPE_END
 
 TV_TYPE(BasicTemplateGameManager, BaseTemplateGameManager, "Tarvolin", TV_ABSTRACT)
-TV_TYPE_END
-
-TV_TYPE(IdleTemplateGameManager, BasicTemplateGameManager, "Tarvolin", TV_ABSTRACT)
 TV_TYPE_END
 
 TV_TYPE(StandaloneTemplateGameManager, BasicTemplateGameManager, "Tarvolin", TV_ABSTRACT)

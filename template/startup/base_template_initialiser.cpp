@@ -37,7 +37,7 @@
 #include "template/data/template_data_manager.hpp"
 #include "template/economy/meta_data_storage_template.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
-#include "template/gamemanager/template_game_managers.hpp"
+#include "template/gamemanager/base_template_game_manager.hpp"
 #include "template/save/template_save_game_manager.hpp"
 #include "template/startup/logo_splash.hpp"
 #include "template/store/template_store_manager.hpp"

@@ -11,7 +11,7 @@
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/economy/meta_data_storage_idle.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
-#include "template/gamemanager/template_game_managers.hpp"
+#include "template/idle/idle_template_game_manager.hpp"
 
 namespace tv::tmpl {
 

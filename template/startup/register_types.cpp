@@ -7,6 +7,7 @@
 #include "template/economy/register_economy_types.hpp"
 #include "template/experiments/register_experiment_types.hpp"
 #include "template/gamemanager/register_game_manager_types.hpp"
+#include "template/idle/register_idle_types.hpp"
 #include "template/save/register_save_types.hpp"
 #include "template/startup/register_startup_types.hpp"
 #include "template/store/register_store_types.hpp"
@@ -24,6 +25,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterAdvertTypes(r);
   RegisterStoreTypes(r);
   RegisterGameManagerTypes(r);
+  RegisterIdleTypes(r);
   RegisterStartupTypes(r);
 }
 

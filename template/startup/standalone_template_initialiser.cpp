@@ -2,7 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
-#include "template/gamemanager/template_game_managers.hpp"
+#include "template/gamemanager/standalone_template_game_manager.hpp"
 
 namespace tv::tmpl {
 

@@ -18,7 +18,8 @@
 #include "platform/core/text/culture.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
-#include "template/gamemanager/template_game_managers.hpp"
+#include "template/gamemanager/standalone_template_game_manager.hpp"
+#include "template/idle/idle_template_game_manager.hpp"
 #include "template/startup/game_idle_template_initialiser.hpp"
 #include "template/store/template_store_manager.hpp"
 
