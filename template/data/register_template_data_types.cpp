@@ -22,7 +22,6 @@ void RegisterTemplateDataTypes(platform::TypeRegistry& r) {
   r.AddEnum<idle_economy_detail::UnlocksType>("Tarvolin.Template");
   r.AddEnum<idle_economy_detail::BoostType>("Tarvolin.Template");
   r.AddEnum<idle_economy_detail::TabType>("Tarvolin.Template");
-  r.AddEnum<runtime_configuration_detail::BannerSetting>("Tarvolin.Template");
 
   r.Add<TemplateDataManager>();
   r.Add<LocalisationGdpr>();

@@ -1,7 +1,7 @@
-// Enumerations of the template's game managers, economy rows and runtime
-// configuration that the UI data trees name as selector states. Each is
-// declared here, below every folder that uses it, and taken into its owning
-// class with a using-declaration (IdleTemplateGameManager::MenuState, say).
+// Enumerations of the template's game managers and economy rows that the UI
+// data trees name as selector states. Each is declared here, below every
+// folder that uses it, and taken into its owning class with a
+// using-declaration (IdleTemplateGameManager::MenuState, say).
 // Member names are the state names the trees store.
 #pragma once
 
@@ -100,13 +100,5 @@ enum class TabType : std::int32_t { Upgrade = 0, Ornament = 1, Custom = 2 };
 TV_ENUM(TabType, Upgrade, Ornament, Custom)
 
 }  // namespace idle_economy_detail
-
-namespace runtime_configuration_detail {
-
-// Where a banner shows in one part of the game.
-enum class BannerSetting : std::int32_t { Default = 0, Bottom = 1, Top = 2, Disabled = 3 };
-TV_ENUM(BannerSetting, Default, Bottom, Top, Disabled)
-
-}  // namespace runtime_configuration_detail
 
 }  // namespace tv::tmpl

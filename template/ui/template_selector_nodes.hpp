@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/core/reflect/enum_info.hpp"
+#include "template/configuration/runtime_configuration.hpp"
 #include "template/data/template_enumerations.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
 
@@ -40,7 +41,7 @@ TV_TEMPLATE_SELECTOR_KIND_(UiDataStorageNodeSelectorGdprMode, UiDataStorageNodeS
 TV_TEMPLATE_SELECTOR_KIND_(UiDataStorageNodeSelectorDebugMenuMode, UiDataStorageNodeSelectorEnumeration,
                            base_template_detail::DebugMenuMode)
 TV_TEMPLATE_SELECTOR_KIND_(UiDataStorageNodeSelectorBannerSetting, UiDataStorageNodeSelectorEnumeration,
-                           runtime_configuration_detail::BannerSetting)
+                           RuntimeConfiguration::BannerSetting)
 TV_TEMPLATE_SELECTOR_KIND_(UiDataStorageNodeSelectorIdleRequestType, UiDataStorageNodeSelectorEnumeration,
                            idle_template_detail::RequestType)
 TV_TEMPLATE_SELECTOR_KIND_(UiDataStorageNodeSelectorIdleTab, UiDataStorageNodeSelectorEnumeration,
