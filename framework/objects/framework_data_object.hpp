@@ -21,12 +21,22 @@ class ObjectWrapper;
 class FrameworkDataObject : public platform::DataObject,
                             public IObjectWrapperEvents,
                             public IDisposable,
-                            public IDebugLogType,
-                            public std::enable_shared_from_this<FrameworkDataObject> {
+                            public IDebugLogType {
   TV_REFLECTABLE(FrameworkDataObject);
 
  public:
   ~FrameworkDataObject() override;
+
+  // Owning pointers to this object, typed as a framework data object.
+  std::shared_ptr<FrameworkDataObject> shared_from_this() {
+    return std::static_pointer_cast<FrameworkDataObject>(DataObject::shared_from_this());
+  }
+  std::shared_ptr<const FrameworkDataObject> shared_from_this() const {
+    return std::static_pointer_cast<const FrameworkDataObject>(DataObject::shared_from_this());
+  }
+  std::weak_ptr<FrameworkDataObject> weak_from_this() {
+    return std::static_pointer_cast<FrameworkDataObject>(DataObject::weak_from_this().lock());
+  }
 
   // A run-time instance owned by its references alone: it is not kept in the
   // engine's object heap and is freed with its last reference. OnEnable runs

@@ -10,7 +10,10 @@
 
 namespace tv::platform {
 
-class DataObject : public Object {
+// Shared ownership is hooked here, on the type every loader and factory hands
+// out, so an object made through a registered type can still hand out owning
+// pointers to itself.
+class DataObject : public Object, public std::enable_shared_from_this<DataObject> {
   TV_REFLECTABLE(DataObject);
 
  public:

@@ -14,11 +14,6 @@ std::shared_ptr<UiDataStorageNode> SharedNode(UiDataStorageNode& node) {
   if (std::shared_ptr<framework::FrameworkDataObject> own = node.weak_from_this().lock()) {
     return std::shared_ptr<UiDataStorageNode>(own, &node);
   }
-  if (UiDataStorageAsset* asset = node.DataStorageAsset()) {
-    for (const auto& row : asset->DataStorage()) {
-      if (row.get() == &node) return std::shared_ptr<UiDataStorageNode>(row.shared(), &node);
-    }
-  }
   // Held by something else only: shared without a share in its life.
   return std::shared_ptr<UiDataStorageNode>(std::shared_ptr<UiDataStorageNode>(), &node);
 }

@@ -38,9 +38,8 @@ class UiSelectorPopulator : public UiPopulator, public IPrefabSelectorDereferenc
   bool Setup() override { return static_cast<bool>(selectorData); }
 };
 
-// `node` shared, for a populator's strong hold; none for none.
-// Cloned and loaded nodes were not made through a typed shared pointer, so
-// their own shared_from_this fails: they are found among their asset's rows.
+// `node` shared, for a populator's strong hold; none for none. A node that no
+// shared pointer owns is handed out without a share in its life.
 std::shared_ptr<UiDataStorageNode> SharedNode(UiDataStorageNode& node);
 
 // `node` as TNode, shared; none for none. InvalidCastException for another kind.
