@@ -13,7 +13,10 @@
 
 #include "platform/core/random.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/instantiate.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/scenes.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/expect_throw.hpp"
 #include "template/economy/meta_data_storage_idle.hpp"
@@ -702,6 +705,45 @@ TEST_F(EconomyTablesTest, TheAuthoredGameDataLoadsWithTheSheetsNumbers) {
   ASSERT_EQ(unlocks.size(), 2u);
   EXPECT_EQ(unlocks[1]->type, MetaDataStorageIdleUnlocks::UnlocksType::Ornament);
   EXPECT_EQ(unlocks[1]->levelInterval, 4);
+}
+
+// The start-up scene names the game data by path; the initialiser reads a copy of the component.
+TEST_F(EconomyTablesTest, ASceneComponentReachesTheAuthoredGameDataByPath) {
+  Files().Add("scenes/GameDataScene.scene.json", R"({ "kind": "scene", "name": "GameDataScene", "objects": [
+      { "id": 1, "name": "DefaultGameData",
+        "components": [{ "id": 2, "type": "MetaDataStorageIdle",
+                         "fields": { "asset": { "asset": "data/economy/gamedata_default" } } }] } ] })");
+  platform::Scene& scene = engine().GetScenes().Load("GameDataScene");
+  Step();
+  const std::vector<platform::SceneObject*> roots = scene.GetRootObjects();
+  ASSERT_EQ(roots.size(), 1u);
+  auto* authored = roots[0]->GetComponent<MetaDataStorageIdle>();
+  ASSERT_NE(authored, nullptr);
+  ASSERT_NE(authored->Asset(), nullptr);
+  EXPECT_EQ(authored->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->cycleTime, 120.0f);
+
+  MetaDataStorageIdle* copy = platform::Instantiate(*authored);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, authored);
+  EXPECT_EQ(copy->GetUpgradeDataStorage(IdleUpgrade::Product).size(), 16u);
+  EXPECT_EQ(copy->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->maximumOfflineTime, 28800);
+}
+
+// A broken table stops the scene that names it, with the table's own load error.
+TEST_F(EconomyTablesTest, ASceneNamingABrokenTableFailsWithTheTablesError) {
+  Files().Add("data/economy/broken.asset.json",
+              TableFile({{"MetaDataStorageIdleGlobals", R"("cycleTime": 0)", "globals"}}, "MetaDataStorageIdleAsset"));
+  Files().Add("scenes/BrokenScene.scene.json", R"({ "kind": "scene", "name": "BrokenScene", "objects": [
+      { "id": 1, "name": "GameData",
+        "components": [{ "id": 2, "type": "MetaDataStorageIdle",
+                         "fields": { "asset": { "asset": "data/economy/broken" } } }] } ] })");
+  try {
+    engine().GetScenes().Load("BrokenScene");
+    ADD_FAILURE() << "the scene loaded";
+  } catch (const JsonException& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("broken.asset.json"));
+    EXPECT_THAT(e.Message(), HasSubstr("'globals': MetaDataStorageIdleGlobals.cycleTime: must be a positive number"));
+  }
 }
 
 TEST_F(EconomyTablesTest, TheAuthoredSegmentsAreTriedInOrder) {
