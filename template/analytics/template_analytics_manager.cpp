@@ -67,6 +67,27 @@ std::string TemplateAnalyticsManager::GetPlayerId() {
   }
 }
 
+namespace {
+
+std::vector<std::pair<std::type_index, TemplateAnalyticsManager::InitialiserLink>>& InitialiserKinds() {
+  static std::vector<std::pair<std::type_index, TemplateAnalyticsManager::InitialiserLink>> kinds;
+  return kinds;
+}
+
+}  // namespace
+
+void TemplateAnalyticsManager::AddInitialiserKind(std::type_index kind, InitialiserLink link) {
+  auto& kinds = InitialiserKinds();
+  const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const auto& entry) { return entry.first == kind; });
+  if (!known) kinds.emplace_back(kind, link);
+}
+
+void TemplateAnalyticsManager::LinkInitialiser() {
+  framework::Initialiser& initialiser = framework::Initialiser::Of(*this);
+  for (const auto& entry : InitialiserKinds())
+    if (entry.second(initialiser, *this)) return;
+}
+
 void TemplateAnalyticsManager::Connect(framework::Initialiser& initialiser, DeepLinkRelay relay) {
   if (relayOwner_.get() == &initialiser) return;
   UnsubscribeDeepLinks();
@@ -199,6 +220,11 @@ void TemplateAnalyticsManager::OnInitialise() {
   const double timeAway = std::max(now - end, 0.0);
   LogSession(session, static_cast<float>(timeAway), static_cast<float>(end - SessionStartTime()));
   SetSessionStartTime(now);
+}
+
+void TemplateAnalyticsManager::OnRegister() {
+  AnalyticsManager::OnRegister();
+  LinkInitialiser();
 }
 
 void TemplateAnalyticsManager::OnActivate(bool firstActivation) {

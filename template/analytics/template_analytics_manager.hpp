@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,21 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
   }
   // Whether a live initialiser's relay is linked.
   bool Connected() const;
+
+  // Initialiser kinds the manager links itself to (ConnectInitialiser) each
+  // time an initialiser of that kind acquires it: the template registers its
+  // initialiser at type registration, so the link needs no call of its own.
+  // A kind registered again keeps its first place.
+  using InitialiserLink = bool (*)(framework::Initialiser&, TemplateAnalyticsManager&);
+  template <class TInitialiser>
+  static void RegisterInitialiserKind() {
+    AddInitialiserKind(typeid(TInitialiser), [](framework::Initialiser& initialiser, TemplateAnalyticsManager& manager) {
+      auto* typed = dynamic_cast<TInitialiser*>(&initialiser);
+      if (typed == nullptr) return false;
+      manager.ConnectInitialiser(*typed);
+      return true;
+    });
+  }
 
   // Where the back ends come from: the program's registry, unless another is
   // given before the first activation (tests bring their own). Null restores the program's.
@@ -309,6 +325,7 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
   const online::AnalyticsControllerRegistry& ControllerRegistry() const override;
 
   void OnInitialise() override;
+  void OnRegister() override;
   void OnActivate(bool firstActivation) override;
   void OnDeactivate() override;
   void OnPause(bool paused) override;
@@ -320,6 +337,8 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
     void (*unsubscribe)(framework::Initialiser&, const DeepLinkAction&) = nullptr;
   };
 
+  static void AddInitialiserKind(std::type_index kind, InitialiserLink link);
+  void LinkInitialiser();
   void Connect(framework::Initialiser& initialiser, DeepLinkRelay relay);
   void SubscribeDeepLinks();
   void UnsubscribeDeepLinks();

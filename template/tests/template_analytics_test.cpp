@@ -104,7 +104,7 @@ class TemplateAnalyticsTest : public TemplateStartupFixture {
     Analytics& manager = analytics();
     ASSERT_FALSE(manager.Initialised()) << "nothing may activate analytics before the test's back ends are in";
     manager.UseControllerRegistry(&registry_);
-    manager.ConnectInitialiser(Initialiser());
+    ASSERT_TRUE(manager.Connected()) << "linked to the template initialiser's relay by itself";
     if (activate) manager.Activate();
   }
   // The same installation starting again `later` on.
