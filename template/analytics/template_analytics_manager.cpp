@@ -12,7 +12,6 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
-#include "platform/engine/engine.hpp"
 #include "platform/engine/time.hpp"
 
 namespace tv::tmpl {
@@ -56,15 +55,8 @@ TemplateAnalyticsManager::~TemplateAnalyticsManager() = default;
 // ---- identity and the initialiser's side -------------------------------------------------
 
 std::string TemplateAnalyticsManager::GetPlayerId() {
-  // The same reading as the template initialiser's device id, which this
-  // folder cannot reach while the manager is still being created.
-  try {
-    return platform::Engine::Current().Device().OsBridge().SecureSetting("android_id").value_or(std::string());
-  } catch (const std::exception& error) {
-    platform::Logger::Get().Log(platform::LogType::Warning, framework::DebugLogging::GetLogCategory(*this),
-                                std::string("The device id cannot be read: ") + error.what(), this);
-    return {};
-  }
+  framework::Initialiser* owner = relayOwner_.get();
+  return owner != nullptr ? relay_.deviceId(*owner) : std::string();
 }
 
 namespace {
@@ -199,6 +191,8 @@ void TemplateAnalyticsManager::AddCommonParameters(AnalyticsEventData& eventData
 // ---- life cycle ---------------------------------------------------------------------------
 
 void TemplateAnalyticsManager::OnInitialise() {
+  // Linked first: the base initialisation takes the player id from the initialiser.
+  LinkInitialiser();
   AnalyticsManager::OnInitialise();
   framework::SaveGameManager& store = Store();
   if (!store.HasKey(FirstLaunchKey)) {
@@ -241,6 +235,8 @@ void TemplateAnalyticsManager::OnDeactivate() {
 
 void TemplateAnalyticsManager::OnPause(bool paused) {
   AnalyticsManager::OnPause(paused);
+  // A manager that was shut down has no save store left to write to.
+  if (initialiser() == nullptr) return;
   const double t = RealTimeSinceStartUp();
   if (paused) {
     applicationPauseTime_ = t;

@@ -119,20 +119,23 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
 
   // Seconds away after which a resumed game counts as a new session.
   std::int32_t SessionTimeout() const override { return 60; }
-  // The device identifier, as the template initialiser reads it.
+  // The linked initialiser's device identifier; none without a link.
   std::string GetPlayerId() override;
 
   // ---- the initialiser's side ----------------------------------------------------------
 
-  // Links the manager to the scene initialiser's deep-link relay. The template
-  // initialiser, which this folder cannot name, calls it once it has acquired
-  // the manager; `TInitialiser` needs RegisterDeepLink(text),
-  // RegisterDeepLinkAction(action) and UnregisterDeepLinkAction(action). When
-  // the manager is already active the deep-link handler subscribes at once.
-  // Linking the same initialiser again changes nothing.
+  // Links the manager to the scene initialiser's device id and deep-link
+  // relay, which this folder cannot name; `TInitialiser` needs DeviceId(),
+  // RegisterDeepLink(text), RegisterDeepLinkAction(action) and
+  // UnregisterDeepLinkAction(action). When the manager is already active the
+  // deep-link handler subscribes at once. Linking the same initialiser again
+  // changes nothing.
   template <class TInitialiser>
   void ConnectInitialiser(TInitialiser& initialiser) {
     DeepLinkRelay relay;
+    relay.deviceId = [](framework::Initialiser& owner) -> std::string {
+      return static_cast<TInitialiser&>(owner).DeviceId();
+    };
     relay.registerDeepLink = [](framework::Initialiser& owner, const std::string& url) {
       static_cast<TInitialiser&>(owner).RegisterDeepLink(url);
     };
@@ -332,6 +335,7 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
 
  private:
   struct DeepLinkRelay {
+    std::string (*deviceId)(framework::Initialiser&) = nullptr;
     void (*registerDeepLink)(framework::Initialiser&, const std::string&) = nullptr;
     void (*subscribe)(framework::Initialiser&, const DeepLinkAction&) = nullptr;
     void (*unsubscribe)(framework::Initialiser&, const DeepLinkAction&) = nullptr;
