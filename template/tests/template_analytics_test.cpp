@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,37 @@ TEST_F(TemplateAnalyticsTest, AchievementsReportTheirMilestoneCounts) {
                           "Monetisation:achievement_x10", "Monetisation:achievement_x15",
                           "Monetisation:achievement_x20"));
   EXPECT_EQ(analytics().MonetisationAchievementsClaimedCount(), 21);
+}
+
+TEST_F(TemplateAnalyticsTest, EnumerationsGoByMemberNameAndUndeclaredStatesFail) {
+  Start();
+  Analytics& manager = analytics();
+  Clear();
+  // Any reflected enumeration stands in for the store's product classes here.
+  const std::map<AdvertServedStatus, int> left = {{AdvertServedStatus::Default, 3}, {AdvertServedStatus::Error, 0}};
+  manager.LogPurchase("skin_7", AdvertServedStatus::Cancelled, 250, left);
+  const Recorded& purchase = journal_.back();
+  EXPECT_EQ(purchase.name, "Purchase");
+  EXPECT_EQ(purchase.data.at("Product").As<std::string>(), "skin_7");
+  EXPECT_EQ(purchase.data.at("Product_Class").As<std::string>(), "Cancelled");
+  EXPECT_EQ(purchase.data.at("Coins").As<std::int32_t>(), 250);
+  EXPECT_EQ(purchase.data.at("Default_Products_Left").As<std::int32_t>(), 3);
+  EXPECT_EQ(purchase.data.at("Error_Products_Left").As<std::int32_t>(), 0);
+
+  manager.LogRequestDisabled(Analytics::Flow::Source);
+  manager.LogContinue(Analytics::ContinueState::Claimed, Analytics::ContinueReason::IntervalAndScore);
+  EXPECT_EQ(journal_.back().data.at("Continue_Reason").As<std::string>(), "IntervalAndScore");
+  manager.LogPromotion(Analytics::PromotionState::Clicked, "Runner", "17");
+  manager.LogPaused();
+  EXPECT_EQ(journal_.back().data.size(), 1u) << "no time in menu, only the common parameter";
+  EXPECT_THAT(Trace(), ElementsAre("Purchase", "Design:RequestDisabled:Source", "Continue_Claimed",
+                                   "Promotion_Clicked", "Game_Background"));
+
+  EXPECT_THROW(manager.LogContinue(static_cast<Analytics::ContinueState>(5), Analytics::ContinueReason::Score),
+               NotImplementedException);
+  EXPECT_THROW(manager.LogPromotion(static_cast<Analytics::PromotionState>(2), "Runner", "17"),
+               NotImplementedException);
+  EXPECT_EQ(Trace().size(), 5u) << "a failed call logs nothing";
 }
 
 // ---- experiments ---------------------------------------------------------------------------
