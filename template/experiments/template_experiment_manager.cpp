@@ -117,6 +117,8 @@ void BaseTemplateExperimentManager::SetExperimentVariant(const std::string& expe
   IVariable<>* variable = FindVariable(experiment);
   if (variable == nullptr) return;
   variable->Set(variant);
+  // Reported whether or not it parsed: the service learns what the players were sent.
+  TemplateAnalyticsManager().LogExperiment(experiment, variant);
 }
 
 void BaseTemplateExperimentManager::ClearExperimentVariant(const std::string& experiment) {
