@@ -130,6 +130,13 @@ IVariable<>* BaseTemplateExperimentManager::FindVariable(std::string_view id) co
   return found == variableMap_.end() ? nullptr : found->second;
 }
 
+std::vector<std::string> BaseTemplateExperimentManager::VariableIds() const {
+  std::vector<std::string> ids;
+  ids.reserve(variables_.size());
+  for (const auto& variable : variables_) ids.push_back(dynamic_cast<const IVariable<>&>(*variable).Id());
+  return ids;
+}
+
 void BaseTemplateExperimentManager::Add(std::unique_ptr<VariableBase> owner, IVariable<>& variable) {
   if (variableMap_.contains(variable.Id()))
     throw DuplicateKeyException("An experiment variable with the id '" + variable.Id() + "' already exists");

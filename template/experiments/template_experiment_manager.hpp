@@ -105,6 +105,8 @@ class BaseTemplateExperimentManager : public online::ExperimentManager {
 
   // The variable of that id, or none.
   IVariable<>* FindVariable(std::string_view id) const;
+  // Every variable id in the order the variables were made.
+  std::vector<std::string> VariableIds() const;
 
   // New variables; the id must be new and at most 12 characters long.
   BooleanVariable& CreateBooleanVariable(const std::string& key, bool defaultValue);
@@ -205,6 +207,7 @@ class IdleTemplateExperimentManager final : public BaseTemplateExperimentManager
   bool ExperimentDisabled(std::string_view modeName) const;
   // For an experiment record of the idle initialiser.
   template <class TExperiment>
+    requires requires(const TExperiment& e) { e.Mode().has_value(); }
   bool ExperimentDisabled(const TExperiment& experiment) const {
     const auto mode = experiment.Mode();
     return mode.has_value() && ExperimentDisabled(platform::EnumToString(*mode));
