@@ -39,10 +39,10 @@ class AttributionTest : public TemplateStartupFixture {
     Restart();
   }
 
-  // Boots the start-up with the analytics manager linked to the initialiser's relay.
+  // Boots the start-up (the analytics manager links itself to the initialiser's relay).
   void Start() {
     BootStartup();
-    Analytics().ConnectInitialiser(Initialiser());
+    ASSERT_TRUE(Analytics().Connected());
   }
   TemplateAnalyticsManager& Analytics() { return framework::ManagerRoot::Find()->GetManager<TemplateAnalyticsManager>(); }
   AttributionController* Controller() {
