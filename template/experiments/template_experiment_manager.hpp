@@ -41,6 +41,8 @@ class SceneInitialiser;
 namespace tv::tmpl {
 
 class IdleTemplateExperimentDefaults;
+class IdleTemplateGameManager;
+class IdleTemplateInitialiser;
 class TemplateAnalyticsManager;
 class TemplateExperimentDefaults;
 
@@ -200,6 +202,12 @@ class IdleTemplateExperimentManager final : public BaseTemplateExperimentManager
 
   // Seconds after coming online before an unlock may be offered.
   DoubleVariable& UnlocksBlockTime() const { return Made(unlocksBlockTime_); }
+
+  // The idle initialiser that acquired this manager and its idle game manager;
+  // none when the initialiser is of another kind or has no such manager yet.
+  // Found through the type registry: both are built on this folder.
+  tmpl::IdleTemplateInitialiser* Initialiser() const;
+  IdleTemplateGameManager* GameManager() const;
 
   // The disable switch of the experiment with that mode (its member name, as
   // the experiment's ModeName gives it); false for a mode without one, and for

@@ -291,6 +291,8 @@ TEST_F(ExperimentVariablesTest, TheIdleGameMakesTheTemplatesVariablesThenOneSwit
 
   // The disable switches: remotely settable, read by mode.
   GameIdleTemplateInitialiser& initialiser = Initialiser();
+  EXPECT_EQ(experiments.Initialiser(), &initialiser);
+  EXPECT_EQ(experiments.GameManager(), &framework::ManagerRoot::Find()->GetManager<IdleGameManager>());
   const auto& list = initialiser.ExperimentList();
   EXPECT_FALSE(experiments.ExperimentDisabled(list[2]));
   Remote(R"({"noex_stale": "yes"})");
