@@ -302,7 +302,8 @@ void TemplateStoreManager::OnProductSelected(Product& product) {
 void TemplateStoreManager::OnProductPurchased(Product& product) { LogPurchase(product); }
 
 void TemplateStoreManager::LogPurchase(const Product& product) {
-  (void)product;
+  auto& analytics = framework::Initialiser::Of(*this).GetManager<TemplateAnalyticsManager>();
+  analytics.LogPurchase(product.Id(), product.Class(), Currency(), ProductsRemainingMap());
 }
 
 }  // namespace tv::tmpl
