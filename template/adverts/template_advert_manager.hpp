@@ -34,6 +34,9 @@ class TemplateAdvertManager final : public online::AdvertManager {
 
   TemplateAdvertManager() = default;
 
+  // The manager's own activation, not hidden by the platform hook below.
+  using online::AdvertManager::Activate;
+
   // The initialiser as the template's: InvalidCastException ("Specified cast
   // is not valid.") when it is of another kind.
   ITemplateInitialiserServices& TemplateInitialiser() const;
