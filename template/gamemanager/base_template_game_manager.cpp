@@ -158,14 +158,67 @@ void BaseTemplateGameManager::SetNoAdsMode(bool enabled) {
 
 // ---- advert switches ----
 
-bool BaseTemplateGameManager::AdvertsDisabled() const { return false; }
-bool BaseTemplateGameManager::BannersEnabled() const { return true; }
-bool BaseTemplateGameManager::InterstitialsEnabled() const { return true; }
-bool BaseTemplateGameManager::RewardedVideosEnabled() const { return true; }
-bool BaseTemplateGameManager::RewardedVideosBypassed() const { return false; }
-double BaseTemplateGameManager::AdvertInterval() const { return 120; }
-double BaseTemplateGameManager::AdvertBlockTime() const { return 60; }
-double BaseTemplateGameManager::FirstSessionAdvertBlockTime() const { return 120; }
+namespace {
+
+// The experiment manager once its variables exist; before that (or without
+// one) the switches read as the variables' initial defaults.
+BaseTemplateExperimentManager* Variables(const BaseTemplateGameManager& manager) {
+  BaseTemplateExperimentManager* experiments = manager.ExperimentManager();
+  return experiments != nullptr && experiments->VariablesCreated() ? experiments : nullptr;
+}
+
+}  // namespace
+
+std::string BaseTemplateGameManager::Segment() const {
+  BaseTemplateInitialiser* initialiser = TemplateInitialiser();
+  return initialiser ? initialiser->Segment() : std::string(BaseTemplateInitialiser::DefaultSegment);
+}
+
+bool BaseTemplateGameManager::AdvertsDisabled() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  return experiments != nullptr && experiments->AdvertsDisabled().Value();
+}
+
+bool BaseTemplateGameManager::BannersEnabled() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  if (experiments == nullptr) return true;
+  return experiments->BannersEnabled().Value() && !experiments->BannersDisabledSegment().Compare(Segment());
+}
+
+bool BaseTemplateGameManager::InterstitialsEnabled() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  if (experiments == nullptr) return true;
+  return experiments->InterstitialsEnabled().Value() &&
+         !experiments->InterstitalsDisabledSegment().Compare(Segment());
+}
+
+bool BaseTemplateGameManager::RewardedVideosEnabled() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  if (experiments == nullptr) return true;
+  return experiments->RewardedVideosEnabled().Value() &&
+         !experiments->RewardedVideoDisabledSegment().Compare(Segment());
+}
+
+bool BaseTemplateGameManager::RewardedVideosBypassed() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  if (experiments == nullptr) return false;
+  return experiments->BypassRewardedVideos().Value() || experiments->RewardedVideoBypassedSegment().Compare(Segment());
+}
+
+double BaseTemplateGameManager::AdvertInterval() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  return experiments ? experiments->AdvertInterval().Value() : 120.0;
+}
+
+double BaseTemplateGameManager::AdvertBlockTime() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  return experiments ? experiments->AdvertBlockTime().Value() : 60.0;
+}
+
+double BaseTemplateGameManager::FirstSessionAdvertBlockTime() const {
+  BaseTemplateExperimentManager* experiments = Variables(*this);
+  return experiments ? experiments->FirstSessionAdvertBlockTime().Value() : 120.0;
+}
 
 // ---- local notifications ----
 

@@ -26,6 +26,7 @@
 #include "platform/core/reflect/enum_info.hpp"
 #include "framework/data/data_storage_node.hpp"
 #include "platform/engine/object.hpp"
+#include "template/analytics/template_analytics_manager.hpp"
 #include "template/data/template_enumerations.hpp"
 #include "template/gamemanager/game_notifications_manager.hpp"
 
@@ -56,46 +57,11 @@ class BaseTemplateGameManager : public framework::Manager {
   TV_REFLECTABLE(BaseTemplateGameManager);
 
  public:
-  // Why an advert is shown; analytics carry the member's name.
-  enum class AdvertServedReason : std::int32_t {
-    StartGame = 0,
-    Continue = 1,
-    Skip = 2,
-    ExtraLife = 3,
-    Unpaused = 4,
-    StopGame = 5,
-    Bonus = 6,
-    Store = 7,
-    NextTurn = 8,
-    Upgrade = 9,
-    LifeLost = 10,
-    RecoverLife = 11,
-    Boost = 12,
-    Fever = 13,
-    CloseMenu = 14,
-    Opportunity = 15,
-    LevelUp = 16,
-    Offline = 17,
-    Ornament = 18,
-    Skin = 19,
-    Collect = 20,
-    Campaign = 21,
-    Spin = 22,
-    Choice = 23,
-    Reward = 24,
-  };
-  TV_NESTED_ENUM(AdvertServedReason, StartGame, Continue, Skip, ExtraLife, Unpaused, StopGame, Bonus, Store, NextTurn,
-                 Upgrade, LifeLost, RecoverLife, Boost, Fever, CloseMenu, Opportunity, LevelUp, Offline, Ornament, Skin,
-                 Collect, Campaign, Spin, Choice, Reward)
-
-  // How a shown advert ended.
-  enum class AdvertServedStatus : std::int32_t { Default = 0, Cancelled = 1, Error = 2 };
-  TV_NESTED_ENUM(AdvertServedStatus, Default, Cancelled, Error)
-
-  // Why no advert could be shown (1 is not used).
-  enum class AdvertUnavailableReason : std::int32_t { None = 0, Experiment = 2, Unsupported = 3, Unavailable = 4 };
-  TV_NESTED_ENUM(AdvertUnavailableReason, None, Experiment, Unsupported, Unavailable)
-
+  // The advert enumerations that analytics carry (declared with the analytics
+  // manager, below the tiers): why an advert is shown, how it ended, why none could be.
+  using AdvertServedReason = tmpl::AdvertServedReason;
+  using AdvertServedStatus = tmpl::AdvertServedStatus;
+  using AdvertUnavailableReason = tmpl::AdvertUnavailableReason;
   using GdprMode = base_template_detail::GdprMode;
   using DebugMenuMode = base_template_detail::DebugMenuMode;
 
@@ -163,6 +129,8 @@ class BaseTemplateGameManager : public framework::Manager {
   platform::Event<bool> NoAdsModeHasChanged;
 
   // ---- advert switches (the experiment variables against the player's segment) ----
+  // The initialiser's segment, worked out afresh; "default" without an initialiser.
+  std::string Segment() const;
   bool AdvertsDisabled() const;
   bool BannersEnabled() const;
   bool InterstitialsEnabled() const;

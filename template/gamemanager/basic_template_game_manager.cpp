@@ -37,7 +37,9 @@ framework::DebugManager* BasicTemplateGameManager::DebugManager() const {
 }
 
 void BasicTemplateGameManager::LogAnalytics(const std::string& eventName, online::AnalyticsEventData eventData) {
-  (void)eventName, (void)eventData;
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) {
+    analytics->LogGameEvent(eventName, std::move(eventData));
+  }
 }
 
 // ---- life cycle ----

@@ -379,23 +379,48 @@ void BasicTemplateGameManager::SetShowDebugAdverts(bool show) {
 
 // ---- analytics ----
 
-bool BasicTemplateGameManager::FirstSession() const { return false; }
-void BasicTemplateGameManager::LogAdvertRequested(AdType type) { (void)type; }
-void BasicTemplateGameManager::LogAdvertLoaded(AdType type) { (void)type; }
-void BasicTemplateGameManager::LogAdvertRequestFailed(AdType type, const std::string& message) {
-  (void)type, (void)message;
+bool BasicTemplateGameManager::FirstSession() const {
+  tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager();
+  return analytics != nullptr && analytics->FirstSession();
 }
+
+void BasicTemplateGameManager::LogAdvertRequested(AdType type) {
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) analytics->LogAdvertRequested(type);
+}
+
+void BasicTemplateGameManager::LogAdvertLoaded(AdType type) {
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) analytics->LogAdvertLoaded(type);
+}
+
+void BasicTemplateGameManager::LogAdvertRequestFailed(AdType type, const std::string& message) {
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) analytics->LogAdvertRequestFailed(type, message);
+}
+
 void BasicTemplateGameManager::LogAdvertStarted(AdType type, AdvertServedReason reason,
                                                 const std::string& placement) {
-  (void)type, (void)reason, (void)placement;
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) {
+    analytics->LogAdvertStarted(type, reason, placement);
+  }
 }
+
 void BasicTemplateGameManager::LogAdvertServed(AdType type, AdvertServedReason reason, AdvertServedStatus status,
                                                const std::string& message, const std::string& placement) {
-  (void)type, (void)reason, (void)status, (void)message, (void)placement;
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) {
+    analytics->LogAdvertServed(type, reason, status, AdvertUnavailableReason::None, message, placement);
+  }
 }
-void BasicTemplateGameManager::LogAdvertReward(const std::string& placement) { (void)placement; }
+
+void BasicTemplateGameManager::LogAdvertReward(const std::string& placement) {
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) {
+    online::AnalyticsManager& base = *analytics;
+    base.LogAdvertReward(placement);
+  }
+}
+
 void BasicTemplateGameManager::LogRewardedAdvertButtonDelay(const std::string& placement, double delay) {
-  (void)placement, (void)delay;
+  if (tmpl::TemplateAnalyticsManager* analytics = AnalyticsManager()) {
+    analytics->LogRewardedAdvertButtonDelay(placement, static_cast<float>(delay));
+  }
 }
 
 }  // namespace tv::tmpl
