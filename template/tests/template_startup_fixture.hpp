@@ -34,7 +34,6 @@ class IdleGameManager final : public IdleTemplateGameManager {
 
   // ---- the game-manager tiers' abstract hooks ----
   std::string GameManagerKey() const override { return "IdleGameManager"; }
-  TarvolinIoManager* IoManager() const override { return nullptr; }
   bool SoundEnabled() const override { return soundEnabled; }
   void SetSoundEnabled(bool enabled) override { soundEnabled = enabled; }
   bool soundEnabled = true;
