@@ -31,6 +31,9 @@ class IdleGameManager final : public IdleTemplateGameManager {
 
  public:
   IdleGameManager() = default;
+
+  // ---- the idle tier's hooks ----
+  PatchMode PreferencePatchMode() const override { return PatchMode::None; }
 };
 
 class StandaloneGameManager final : public StandaloneTemplateGameManager {
