@@ -112,7 +112,8 @@ class BaseTemplateGameManager : public framework::Manager {
   virtual bool GdprApplicable() const;
   virtual bool CcpaApplicable() const;
   virtual TemplateUiManager* UiManager() const = 0;
-  virtual TarvolinIoManager* IoManager() const = 0;
+  // The web-service client; none until a tier brings one.
+  virtual TarvolinIoManager* IoManager() const { return nullptr; }
   // The stored switch (default true) and the service reports notifications
   // enabled; setting it switches the service and stores the switch.
   virtual bool NotificationsEnabled() const;

@@ -72,17 +72,15 @@ void BasicTemplateGameManager::OnActivate(bool firstActivation) {
     advertAvailableHandler_ = platform::Delegate<void(AdType, bool)>(
         this, [this](AdType type, bool available) { OnAdvertManagerAdvertAvailable(type, available); });
     adverts->AdvertHasBecomeAvailable += advertAvailableHandler_;
-    subscribedAdvertManager_ = adverts;
+    subscribedAdvertManager_ = platform::Ref<online::AdvertManager>(adverts);
   }
 }
 
 void BasicTemplateGameManager::OnDeactivate() {
-  if (subscribedAdvertManager_ != nullptr) {
-    if (platform::Ref<online::AdvertManager>(subscribedAdvertManager_)) {
-      subscribedAdvertManager_->AdvertHasBecomeAvailable -= advertAvailableHandler_;
-    }
-    subscribedAdvertManager_ = nullptr;
+  if (online::AdvertManager* adverts = subscribedAdvertManager_.get()) {
+    adverts->AdvertHasBecomeAvailable -= advertAvailableHandler_;
   }
+  subscribedAdvertManager_.reset();
   if (delayedRequest_) StopRoutine(delayedRequest_);
   delayedRequest_ = {};
   BaseTemplateGameManager::OnDeactivate();
@@ -93,6 +91,8 @@ void BasicTemplateGameManager::OnShutdown() {
   NoAdsModeHasChanged -= noAdsModeHandler_;
   // Callbacks still out (advert outcomes, panel loads) find no manager from now on.
   life_.reset();
+  busyPanel_.reset();
+  bannerPanel_.reset();
   BaseTemplateGameManager::OnShutdown();
 }
 

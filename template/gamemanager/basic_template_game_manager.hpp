@@ -275,7 +275,7 @@ class BasicTemplateGameManager : public BaseTemplateGameManager {
   platform::Delegate<void(AdType, bool)> advertAvailableHandler_;
   platform::Delegate<void(bool)> videoRewardAvailabilityHandler_;
   platform::Delegate<void(bool)> noAdsModeHandler_;
-  online::AdvertManager* subscribedAdvertManager_ = nullptr;
+  platform::Ref<online::AdvertManager> subscribedAdvertManager_;
 };
 
 // The busy panel (UI scene "uiscene_busy"): a message over a background that

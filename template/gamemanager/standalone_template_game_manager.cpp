@@ -9,6 +9,15 @@ TarvolinIoManager* StandaloneTemplateGameManager::IoManager() const {
   throw NotImplementedException("The method or operation is not implemented.");
 }
 
+bool StandaloneTemplateGameManager::SoundEnabled() const {
+  throw NotImplementedException("The method or operation is not implemented.");
+}
+
+void StandaloneTemplateGameManager::SetSoundEnabled(bool enabled) {
+  (void)enabled;
+  throw NotImplementedException("The method or operation is not implemented.");
+}
+
 BaseTemplateInitialiser* StandaloneTemplateGameManager::TemplateInitialiser() const { return StandaloneInitialiser(); }
 
 StandaloneTemplateInitialiser* StandaloneTemplateGameManager::StandaloneInitialiser() const {

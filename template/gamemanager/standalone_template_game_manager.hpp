@@ -24,6 +24,9 @@ class StandaloneTemplateGameManager : public BasicTemplateGameManager {
   // InvalidCastException for another kind.
   BaseTemplateInitialiser* TemplateInitialiser() const override;
   StandaloneTemplateInitialiser* StandaloneInitialiser() const;
+  // A standalone game without a sound switch of its own: NotImplementedException.
+  bool SoundEnabled() const override;
+  void SetSoundEnabled(bool enabled) override;
 
  protected:
   StandaloneTemplateGameManager() = default;
