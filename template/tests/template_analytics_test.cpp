@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/scenes/scene_manager.hpp"
+#include "framework/startup/manager_root.hpp"
 #include "online/analytics/analytics_service_controller.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
@@ -103,9 +105,13 @@ class TemplateAnalyticsTest : public TemplateStartupFixture {
     BootStartup();
     Analytics& manager = analytics();
     ASSERT_FALSE(manager.Initialised()) << "nothing may activate analytics before the test's back ends are in";
-    manager.UseControllerRegistry(&registry_);
-    manager.ConnectInitialiser(Initialiser());
-    if (activate) manager.Activate();
+    ASSERT_TRUE(manager.Connected()) << "linked to the template initialiser's relay by itself";
+    if (activate) Activate();
+  }
+  // Lets the current manager's kept events out to the test's back ends.
+  void Activate() {
+    analytics().UseControllerRegistry(&registry_);
+    analytics().Activate();
   }
   // The same installation starting again `later` on.
   void StartAgain(std::chrono::seconds later, bool activate = true) {
@@ -616,10 +622,9 @@ TEST_F(TemplateAnalyticsAdvertTest, ClicksRewardsAndButtonDelaysUseTheirOwnEvent
 
 TEST_F(TemplateAnalyticsAdvertTest, EventsBeforeConsentWaitAndArriveInOrder) {
   Start(false);
-  Analytics& manager = analytics();
   Served(AdType::VideoReward);
   EXPECT_TRUE(journal_.empty());
-  manager.Activate();
+  Activate();
   std::vector<std::string> events;
   for (const std::string& line : Trace())
     if (line.rfind("Advert:Setup", 0) != 0 && line.rfind("Advert:PlayerId", 0) != 0) events.push_back(line);
@@ -660,6 +665,31 @@ TEST_F(TemplateAnalyticsTest, DeepLinksFromTheRelayAndFromOutsideAreLoggedWithTh
   Clear();
   analytics().OnDeepLink("kxworkout://later");
   EXPECT_EQ(Last("Deep_Link").data.at("First").As<bool>(), false);
+}
+
+TEST_F(TemplateAnalyticsTest, ARestartBeginsANewSessionAndLeavesOneDeepLinkHandlerOnTheNewInitialiser) {
+  Start();
+  ASSERT_TRUE(engine().RunUntil(
+      [] { return !framework::ManagerRoot::Find()->GetManager<framework::SceneManager>().Busy(); }, 2.0));
+  GameIdleTemplateInitialiser* first = &Initialiser();
+  platform::Ref<Analytics> before(&analytics());
+  first->Restart();
+  ASSERT_TRUE(engine().RunUntil(
+      [&] {
+        auto* next = platform::SceneObject::FindFirstOfType<GameIdleTemplateInitialiser>();
+        return next != nullptr && next != first && next->activated();
+      },
+      5.0));
+  ASSERT_TRUE(before.IsDestroyed());
+  EXPECT_TRUE(analytics().Connected());
+  Clear();
+  Activate();
+  EXPECT_EQ(Traced("Design:Session"), std::vector<std::string>{"Design:Session:2"});
+  EXPECT_EQ(analytics().SessionCount(), 2);
+
+  Clear();
+  Initialiser().RegisterDeepLink("kxworkout://after");
+  EXPECT_EQ(Traced("Deep_Link").size(), 1u);
 }
 
 }  // namespace
