@@ -1,19 +1,7 @@
-// The idle initialiser as the game names it in its start-up scene. It adds no
-// behaviour; it carries the game's experiment modes.
+// The game's initialiser lives with the game (game/startup); the template
+// names it only in its start-up scene, and its suites register a stand-in
+// under that name. Kept for files that still include this path: it brings
+// the idle initialiser, which is all such a file can use.
 #pragma once
 
-#include "template/startup/experiment_mode.hpp"
 #include "template/startup/idle_template_initialiser.hpp"
-
-namespace tv::tmpl {
-
-class GameIdleTemplateInitialiser final : public IdleTemplateInitialiser {
-  TV_REFLECTABLE(GameIdleTemplateInitialiser);
-
- public:
-  using ExperimentMode = tmpl::ExperimentMode;
-
-  GameIdleTemplateInitialiser() = default;
-};
-
-}  // namespace tv::tmpl
