@@ -22,8 +22,11 @@ set(TV_FOLDER_ORDER_ui
 set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_template
-  configuration save data economy ui analytics experiments adverts store gamemanager idle startup)
-set(TV_FOLDER_ORDER_LAYERS framework media ui online template)
+  # The game managers reach the initialiser that acquires them.
+  configuration save data economy ui analytics experiments adverts store "gamemanager|idle|startup")
+set(TV_FOLDER_ORDER_game
+  experiments store components gamemanager startup)
+set(TV_FOLDER_ORDER_LAYERS framework media ui online template game)
 
 function(tv_layer_index layer out)
   list(FIND TV_LAYER_ORDER "${layer}" _index)
