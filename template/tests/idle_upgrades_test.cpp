@@ -11,6 +11,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/engine/pref_store.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/sdk/analytics_sdk.hpp"
 #include "platform/testing/allocation_scope.hpp"
 #include "template/tests/idle_economy_fixture.hpp"
 
@@ -193,6 +194,23 @@ TEST_F(IdleUpgradesTest, AnUpgradeNeedsTheCurrencyAndALevelToGoTo) {
     EXPECT_EQ(Store().GetInt(ProductKey()), c.levelAfter);
     EconomyGameManager::hooks = EconomyHooks{};
   }
+}
+
+TEST_F(IdleUpgradesTest, AnUpgradeReportsTheProductsEarnedBeforeItsPriceAndItsLevel) {
+  GameData(SmallEconomy());
+  EconomyGameManager& economy = BootEconomy();
+  Initialiser().analyticsManager()->Activate();
+  platform::CallLog& sdk = platform::AnalyticsSdk::Of(engine()).Log();
+  economy.ProcessProduct(2, nullptr, 0);
+  sdk.Clear();
+  economy.Upgrade(IdleUpgrade::Product, 0, 0);
+  std::vector<std::vector<std::string>> resources;
+  for (const platform::CallRecord& call : sdk.Find("Analytics.Resource")) resources.push_back(call.args);
+  EXPECT_THAT(resources, ElementsAre(ElementsAre("Source", "SoftCurrency", "2", "Product", "2"),
+                                     ElementsAre("Sink", "SoftCurrency", "10", "Upgrade", "Product")));
+  EXPECT_TRUE(sdk.Contains("Analytics.Design", {"Upgrade:Product:2", "10"}));
+  EXPECT_EQ(economy.AccumulatedProduct(), 0) << "flushed by the sink";
+  EXPECT_EQ(economy.AccumulatedCurrency(), 0);
 }
 
 TEST_F(IdleUpgradesTest, AnyOfAListCanBeUpgraded) {
