@@ -12,6 +12,9 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
 
  public:
   IdleGameManager() = default;
+
+  // Stored games of earlier versions keep one set of upgrade levels per world.
+  PatchMode PreferencePatchMode() const override { return PatchMode::World; }
 };
 
 }  // namespace tv::game
