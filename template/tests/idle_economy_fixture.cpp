@@ -4,7 +4,6 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/number_format.hpp"
-#include "template/startup/game_idle_template_initialiser.hpp"
 
 namespace tv::tmpl::testing {
 
