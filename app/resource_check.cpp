@@ -1,12 +1,15 @@
 // Loads every resource under a resources folder with the engine's own loader (every
 // scene, template, data asset and text file) and reports each load error with its
-// file and object path. Exit status 0 when everything loads, 1 on any error.
+// file and object path. Exit status 0 when everything loads, 1 on any error. An
+// idle game table whose first cycle would not yield a finite amount is a warning.
 //
 //   resource_check [resources-folder]      (default: resources)
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scenes.hpp"
 #include "template/data/template_data_manager.hpp"
+#include "template/economy/meta_data_storage_idle.hpp"
 
 namespace {
 
@@ -69,6 +73,19 @@ void CheckLanguageRows(CountingHandler& out, const ResourceFile& file,
   for (const auto& row : table.GetSpecificDataStorage<tv::framework::LocalisationDataStorageLanguage>()) {
     if (row && !codes.insert(row->code).second)
       out.Report(file.Describe() + ": language row \"" + row->code + "\": the code is repeated");
+  }
+}
+
+// An idle game table that loaded has passed its own checks (one globals row,
+// a positive cycle time, rows for every kind the menus sell). What they cannot
+// see is the yield the formulas make of it: warn when a new game's first cycle
+// would not yield a finite amount.
+void WarnOfNonFiniteYield(const ResourceFile& file, const tv::tmpl::MetaDataStorageIdleAsset& table) {
+  const std::optional<double> yield = table.StartingYield();
+  if (yield && !std::isfinite(*yield)) {
+    std::fprintf(stderr, "warning: %s: a new game's first cycle yields %s; offline and level-up amounts would not be "
+                         "finite (a one-row pass-through table is the safe form of an unused upgrade kind)\n",
+                 file.Describe().c_str(), std::isnan(*yield) ? "NaN" : (*yield > 0 ? "Infinity" : "-Infinity"));
   }
 }
 
@@ -133,6 +150,10 @@ int main(int argc, char** argv) {
               for (const std::string& problem : tv::framework::CheckLocalisationTable(*table))
                 handler->Report(file->Describe() + ": " + problem);
               CheckLanguageRows(*handler, *file, *table);
+            }
+            if (const auto* idle = loaded ? dynamic_cast<const tv::tmpl::MetaDataStorageIdleAsset*>(loaded->main.get())
+                                          : nullptr) {
+              WarnOfNonFiniteYield(*file, *idle);
             }
             // Plain JSON text is read by game code later: it must at least parse.
             if (file->kind->name == "text" && Resources::Lower(file->path).ends_with(".json")) {

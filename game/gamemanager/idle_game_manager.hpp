@@ -13,7 +13,7 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
  public:
   IdleGameManager() = default;
 
-  // Stored games of earlier versions keep one set of upgrade levels per world.
+  // Stored keys of this game are migrated per world at start.
   PatchMode PreferencePatchMode() const override { return PatchMode::World; }
 };
 

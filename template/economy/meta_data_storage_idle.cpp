@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/core/reflect/enum_info.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -132,6 +133,25 @@ void MetaDataStorageIdleAsset::CheckAuthored(const platform::AuthoredCheck& chec
   if (problems.empty()) return;
   const Problem& first = problems.front();
   check.Fail(*first.at, first.typeName, first.field, first.what);
+}
+
+namespace {
+
+MetaDataStorageIdleAsset::StartingYieldFunction& StartingYieldSlot() {
+  static MetaDataStorageIdleAsset::StartingYieldFunction function;
+  return function;
+}
+
+}  // namespace
+
+void MetaDataStorageIdleAsset::SetStartingYieldFunction(StartingYieldFunction function) {
+  StartingYieldSlot() = std::move(function);
+}
+
+std::optional<double> MetaDataStorageIdleAsset::StartingYield() const {
+  const StartingYieldFunction& function = StartingYieldSlot();
+  if (!function) return std::nullopt;
+  return function(*this);
 }
 
 const platform::TypeInfo& MetaDataStorageIdle::AssetType() const { return platform::TypeOf<MetaDataStorageIdleAsset>(); }

@@ -9,6 +9,8 @@
 // menu sells. A failed check fails the load with the file, the row and the field.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,16 @@ class MetaDataStorageIdleAsset : public framework::MetaDataStorageAsset, public 
   // Every fault of the stored groups, in file order; empty when the table is sound.
   std::vector<Problem> CheckTables() const;
   void CheckAuthored(const platform::AuthoredCheck& check) override;
+
+  // The yield of the first cycle of a new game on this table (world 0, zone 0,
+  // every upgrade at its first level), for checks that run without a game: a
+  // table can pass every load check and still give an infinite yield (every
+  // stage without rows, say), and with it infinite offline and level-up
+  // amounts. The idle tier, which owns the yield's formula, installs the
+  // computation; none until it has.
+  using StartingYieldFunction = std::function<double(const MetaDataStorageIdleAsset&)>;
+  static void SetStartingYieldFunction(StartingYieldFunction function);
+  std::optional<double> StartingYield() const;
 };
 
 class MetaDataStorageIdle : public framework::MetaDataStorage {

@@ -10,9 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "framework/scenes/scene_manager.hpp"
+#include "framework/startup/manager_root.hpp"
 #include "online/analytics/analytics_service_controller.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
@@ -103,9 +106,13 @@ class TemplateAnalyticsTest : public TemplateStartupFixture {
     BootStartup();
     Analytics& manager = analytics();
     ASSERT_FALSE(manager.Initialised()) << "nothing may activate analytics before the test's back ends are in";
-    manager.UseControllerRegistry(&registry_);
-    manager.ConnectInitialiser(Initialiser());
-    if (activate) manager.Activate();
+    ASSERT_TRUE(manager.Connected()) << "linked to the template initialiser's relay by itself";
+    if (activate) Activate();
+  }
+  // Lets the current manager's kept events out to the test's back ends.
+  void Activate() {
+    analytics().UseControllerRegistry(&registry_);
+    analytics().Activate();
   }
   // The same installation starting again `later` on.
   void StartAgain(std::chrono::seconds later, bool activate = true) {
@@ -393,6 +400,37 @@ TEST_F(TemplateAnalyticsTest, AchievementsReportTheirMilestoneCounts) {
   EXPECT_EQ(analytics().MonetisationAchievementsClaimedCount(), 21);
 }
 
+TEST_F(TemplateAnalyticsTest, EnumerationsGoByMemberNameAndUndeclaredStatesFail) {
+  Start();
+  Analytics& manager = analytics();
+  Clear();
+  // Any reflected enumeration stands in for the store's product classes here.
+  const std::map<AdvertServedStatus, int> left = {{AdvertServedStatus::Default, 3}, {AdvertServedStatus::Error, 0}};
+  manager.LogPurchase("skin_7", AdvertServedStatus::Cancelled, 250, left);
+  const Recorded& purchase = journal_.back();
+  EXPECT_EQ(purchase.name, "Purchase");
+  EXPECT_EQ(purchase.data.at("Product").As<std::string>(), "skin_7");
+  EXPECT_EQ(purchase.data.at("Product_Class").As<std::string>(), "Cancelled");
+  EXPECT_EQ(purchase.data.at("Coins").As<std::int32_t>(), 250);
+  EXPECT_EQ(purchase.data.at("Default_Products_Left").As<std::int32_t>(), 3);
+  EXPECT_EQ(purchase.data.at("Error_Products_Left").As<std::int32_t>(), 0);
+
+  manager.LogRequestDisabled(Analytics::Flow::Source);
+  manager.LogContinue(Analytics::ContinueState::Claimed, Analytics::ContinueReason::IntervalAndScore);
+  EXPECT_EQ(journal_.back().data.at("Continue_Reason").As<std::string>(), "IntervalAndScore");
+  manager.LogPromotion(Analytics::PromotionState::Clicked, "Runner", "17");
+  manager.LogPaused();
+  EXPECT_EQ(journal_.back().data.size(), 1u) << "no time in menu, only the common parameter";
+  EXPECT_THAT(Trace(), ElementsAre("Purchase", "Design:RequestDisabled:Source", "Continue_Claimed",
+                                   "Promotion_Clicked", "Game_Background"));
+
+  EXPECT_THROW(manager.LogContinue(static_cast<Analytics::ContinueState>(5), Analytics::ContinueReason::Score),
+               NotImplementedException);
+  EXPECT_THROW(manager.LogPromotion(static_cast<Analytics::PromotionState>(2), "Runner", "17"),
+               NotImplementedException);
+  EXPECT_EQ(Trace().size(), 5u) << "a failed call logs nothing";
+}
+
 // ---- experiments ---------------------------------------------------------------------------
 
 TEST_F(TemplateAnalyticsTest, OnlyShortLetterAndDigitVariantsEnterTheSafeMapButAllAreLogged) {
@@ -616,10 +654,9 @@ TEST_F(TemplateAnalyticsAdvertTest, ClicksRewardsAndButtonDelaysUseTheirOwnEvent
 
 TEST_F(TemplateAnalyticsAdvertTest, EventsBeforeConsentWaitAndArriveInOrder) {
   Start(false);
-  Analytics& manager = analytics();
   Served(AdType::VideoReward);
   EXPECT_TRUE(journal_.empty());
-  manager.Activate();
+  Activate();
   std::vector<std::string> events;
   for (const std::string& line : Trace())
     if (line.rfind("Advert:Setup", 0) != 0 && line.rfind("Advert:PlayerId", 0) != 0) events.push_back(line);
@@ -660,6 +697,31 @@ TEST_F(TemplateAnalyticsTest, DeepLinksFromTheRelayAndFromOutsideAreLoggedWithTh
   Clear();
   analytics().OnDeepLink("kxworkout://later");
   EXPECT_EQ(Last("Deep_Link").data.at("First").As<bool>(), false);
+}
+
+TEST_F(TemplateAnalyticsTest, ARestartBeginsANewSessionAndLeavesOneDeepLinkHandlerOnTheNewInitialiser) {
+  Start();
+  ASSERT_TRUE(engine().RunUntil(
+      [] { return !framework::ManagerRoot::Find()->GetManager<framework::SceneManager>().Busy(); }, 2.0));
+  GameIdleTemplateInitialiser* first = &Initialiser();
+  platform::Ref<Analytics> before(&analytics());
+  first->Restart();
+  ASSERT_TRUE(engine().RunUntil(
+      [&] {
+        auto* next = platform::SceneObject::FindFirstOfType<GameIdleTemplateInitialiser>();
+        return next != nullptr && next != first && next->activated();
+      },
+      5.0));
+  ASSERT_TRUE(before.IsDestroyed());
+  EXPECT_TRUE(analytics().Connected());
+  Clear();
+  Activate();
+  EXPECT_EQ(Traced("Design:Session"), std::vector<std::string>{"Design:Session:2"});
+  EXPECT_EQ(analytics().SessionCount(), 2);
+
+  Clear();
+  Initialiser().RegisterDeepLink("kxworkout://after");
+  EXPECT_EQ(Traced("Deep_Link").size(), 1u);
 }
 
 }  // namespace
