@@ -397,7 +397,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
  private:
   enum class Purpose { Rate, Value, Cost };
-  // The text name of a multiplier's purpose in its failure message.
+  // The row's field for the kind and purpose; InvalidOperationException for a
+  // pair the row has no field for.
   static double ModifierField(const MetaDataStorageIdleModifier& row, IdleUpgrade upgrade, Purpose purpose);
 
   enum class Balance { Soft, Hard, Deferred, Bank };

@@ -265,8 +265,17 @@ double IdleTemplateGameManager::GetDeliveryVolume(std::int32_t zone) const {
 }
 
 double IdleTemplateGameManager::GetVolume(std::int32_t zone) const {
-  return std::min(std::min(std::min(GetInputVolume(zone), GetProcessingVolume(zone)), GetOutputVolume(zone)),
-                  GetDeliveryVolume(zone));
+  // The current world once for all four stages: each read of it is two store look-ups.
+  const std::int32_t world = World();
+  const double input =
+      GetVolume(IdleUpgrade::InputRate, IdleUpgrade::InputCapacity1, IdleUpgrade::InputCapacity2, world, zone);
+  const double processing = GetVolume(IdleUpgrade::ProcessingRate, IdleUpgrade::ProcessingCapacity1,
+                                      IdleUpgrade::ProcessingCapacity2, world, zone);
+  const double output =
+      GetVolume(IdleUpgrade::OutputRate, IdleUpgrade::OutputCapacity1, IdleUpgrade::OutputCapacity2, world, zone);
+  const double delivery = GetVolume(IdleUpgrade::DeliveryRate, IdleUpgrade::DeliveryCapacity1,
+                                    IdleUpgrade::DeliveryCapacity2, world, zone);
+  return std::min(std::min(std::min(input, processing), output), delivery);
 }
 
 double IdleTemplateGameManager::Volume() const {
