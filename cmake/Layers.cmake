@@ -23,7 +23,9 @@ set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_template
   configuration economy save data ui analytics experiments adverts store gamemanager idle startup)
-set(TV_FOLDER_ORDER_LAYERS framework media ui online template)
+set(TV_FOLDER_ORDER_game
+  experiments store components gamemanager startup)
+set(TV_FOLDER_ORDER_LAYERS framework media ui online template game)
 
 function(tv_layer_index layer out)
   list(FIND TV_LAYER_ORDER "${layer}" _index)

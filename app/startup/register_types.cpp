@@ -7,6 +7,7 @@
 #include "app/ui/app_ui_manager.hpp"
 #include "app/ui/register_demo_types.hpp"
 #include "framework/startup/register_types.hpp"
+#include "game/startup/register_types.hpp"
 #include "media/startup/register_types.hpp"
 #include "online/startup/register_types.hpp"
 #include "template/startup/register_types.hpp"
@@ -23,6 +24,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   ui::populators::RegisterTypes(r);
   online::RegisterTypes(r);
   tmpl::RegisterTypes(r);
+  game::RegisterTypes(r);
   RegisterAppTypes(r);
 }
 

@@ -32,7 +32,7 @@ void ExperimentManager::OnInitialise() {
   Manager::OnInitialise();
   link_ = std::make_shared<Link>();
   link_->manager = this;
-  link_->executionManager = framework::Initialiser::Of(*this).executionManager().get();
+  RefreshQueue();
   std::weak_ptr<Link> weak = link_;
   handler_ = platform::Delegate<void()>(link_.get(), [weak] {
     // Runs on the SDK's thread: nothing may escape onto it.
@@ -60,9 +60,21 @@ void ExperimentManager::OnInitialise() {
 void ExperimentManager::OnRegister() {
   Manager::OnRegister();
   // A later acquisition cycle may bring another queue.
+  RefreshQueue();
+}
+
+void ExperimentManager::OnActivate(bool firstActivation) {
+  Manager::OnActivate(firstActivation);
+  // Acquired ahead of the execution manager, this manager found no queue at
+  // its registration; every manager of the cycle exists by now.
+  RefreshQueue();
+}
+
+void ExperimentManager::RefreshQueue() {
   if (!link_) return;
+  framework::ExecutionManager* queue = framework::Initialiser::Of(*this).executionManager().get();
   std::lock_guard lock(link_->mutex);
-  link_->executionManager = framework::Initialiser::Of(*this).executionManager().get();
+  link_->executionManager = queue;
 }
 
 void ExperimentManager::OnShutdown() {
@@ -79,6 +91,7 @@ void ExperimentManager::OnShutdown() {
 }
 
 void ExperimentManager::Initialise() {
+  RefreshQueue();
   initialised_ = true;
   if (keySet_) SetupPass();
 }

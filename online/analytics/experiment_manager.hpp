@@ -5,7 +5,9 @@
 //
 // The SDK may raise its update on any thread: the handler only hands it to the
 // main thread through the ExecutionManager, where the key set is read and the
-// subclass is called (one frame later).
+// subclass is called (one frame later). The queue is looked up again at every
+// registration, activation and Initialise, so a manager acquired before the
+// execution manager still finds it once the acquisition cycle is over.
 #pragma once
 
 #include <memory>
@@ -47,6 +49,7 @@ class ExperimentManager : public framework::Manager {
 
   void OnInitialise() override;
   void OnRegister() override;
+  void OnActivate(bool firstActivation) override;
   void OnShutdown() override;
 
  private:
@@ -57,6 +60,8 @@ class ExperimentManager : public framework::Manager {
   void SetupPass();
   void RefreshPass(const std::vector<std::string>& vanished);
   platform::AnalyticsSdk& Sdk() const;
+  // Points the SDK's handler at the acquiring initialiser's queue (none yet is none).
+  void RefreshQueue();
 
   std::optional<std::vector<std::string>> keySet_;
   bool initialised_ = false;

@@ -6,7 +6,14 @@
 namespace tv::tmpl {
 
 void RegisterAnalyticsTypes(platform::TypeRegistry& r) {
-  r.Add<TemplateAnalyticsManager>();
+  const platform::TypeInfo& analytics = r.Add<TemplateAnalyticsManager>();
+  r.AddEnum<TemplateAnalyticsManager::Flow>(analytics);
+  r.AddEnum<TemplateAnalyticsManager::ContinueState>(analytics);
+  r.AddEnum<TemplateAnalyticsManager::ContinueReason>(analytics);
+  r.AddEnum<TemplateAnalyticsManager::PromotionState>(analytics);
+  r.AddEnum<AdvertServedReason>("Tarvolin");
+  r.AddEnum<AdvertServedStatus>("Tarvolin");
+  r.AddEnum<AdvertUnavailableReason>("Tarvolin");
 }
 
 }  // namespace tv::tmpl

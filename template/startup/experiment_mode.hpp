@@ -1,5 +1,6 @@
 // The experiment modes the game supplies and the template's experiment records
-// and debug switch are typed with (GameIdleTemplateInitialiser::ExperimentMode).
+// and debug switch are typed with; the game's initialiser carries them as
+// GameIdleTemplateInitialiser::ExperimentMode.
 #pragma once
 
 #include "platform/core/reflect/enum_info.hpp"

@@ -2,7 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "template/startup/base_template_initialiser.hpp"
-#include "template/startup/game_idle_template_initialiser.hpp"
+#include "template/startup/experiment_mode.hpp"
 #include "template/startup/idle_template_initialiser.hpp"
 #include "template/startup/logo_splash.hpp"
 #include "template/startup/restart_initialiser.hpp"
@@ -18,9 +18,9 @@ void RegisterStartupTypes(platform::TypeRegistry& r) {
   r.AddEnum<IdleTemplateInitialiserData::OperationMode>(data);
   r.Add<BaseTemplateInitialiser>();
   r.Add<IdleTemplateInitialiser>();
-  // The experiment modes are the game's, nested in its initialiser.
-  const platform::TypeInfo& game = r.Add<GameIdleTemplateInitialiser>();
-  r.AddEnum<ExperimentMode>(game);
+  // The game's experiment modes, which the experiment records are typed with;
+  // the game's initialiser names them as its own.
+  r.AddEnum<ExperimentMode>("Tarvolin");
   r.Add<StandaloneTemplateInitialiser>();
   r.Add<RestartInitialiser>();
 }

@@ -6,7 +6,11 @@
 namespace tv::tmpl {
 
 void RegisterStoreTypes(platform::TypeRegistry& r) {
-  r.Add<TemplateStoreManager>();
+  const platform::TypeInfo& store = r.Add<TemplateStoreManager>();
+  r.AddEnum<TemplateStoreManager::ProductClass>(store);
+  r.AddEnum<TemplateStoreManager::SelectMode>(store);
+  r.AddEnum<TemplateStoreManager::PageMode>(store);
+  r.Add<TemplateStoreManager::CurrencyChangeNotification>();
 }
 
 }  // namespace tv::tmpl

@@ -12,6 +12,8 @@
 
 namespace tv::tmpl::testing {
 
+TV_TYPE(GameIdleTemplateInitialiser, IdleTemplateInitialiser, "Tarvolin.Template.Tests")
+TV_TYPE_END
 TV_TYPE(IdleGameManager, IdleTemplateGameManager, "Tarvolin.Template.Tests")
 TV_TYPE_END
 TV_TYPE(StandaloneGameManager, StandaloneTemplateGameManager, "Tarvolin.Template.Tests")
@@ -20,6 +22,24 @@ TV_TYPE(GameStoreManager, TemplateStoreManager, "Tarvolin.Template.Tests")
 TV_TYPE_END
 TV_TYPE(GameExperimentManager, framework::Manager, "Tarvolin.Template.Tests", TV_INTERFACES(IGameExperimentManager))
 TV_TYPE_END
+
+std::string GameStoreManager::GetProductClassTitle(ProductClass productClass) {
+  return platform::EnumToString(productClass) + " title";
+}
+
+std::string GameStoreManager::GetProductClassSubtitle(ProductClass productClass) {
+  return platform::EnumToString(productClass) + " subtitle";
+}
+
+std::string GameStoreManager::GetProductClassMenuSubtitle(ProductClass productClass) {
+  return platform::EnumToString(productClass) + " menu subtitle";
+}
+
+std::optional<TemplateStoreManager::Catalogue> GameStoreManager::Activate() {
+  ++activations;
+  if (!catalogue) return std::nullopt;
+  return catalogue(*this);
+}
 
 void GameExperimentManager::Initialise() {
   ++initialised;
@@ -67,6 +87,7 @@ const char* const kSecretVariables[] = {
 TemplateStartupFixture::TemplateStartupFixture()
     : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
   platform::TypeRegistry& r = platform::TypeRegistry::Instance();
+  r.Add<GameIdleTemplateInitialiser>();
   r.Add<IdleGameManager>();
   r.Add<StandaloneGameManager>();
   r.Add<GameStoreManager>();

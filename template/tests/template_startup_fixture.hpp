@@ -7,8 +7,10 @@
 // in; the culture is put back at the end.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,10 +22,18 @@
 #include "template/experiments/template_experiment_manager.hpp"
 #include "template/gamemanager/standalone_template_game_manager.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
-#include "template/startup/game_idle_template_initialiser.hpp"
+#include "template/startup/idle_template_initialiser.hpp"
 #include "template/store/template_store_manager.hpp"
 
 namespace tv::tmpl::testing {
+
+// The game's initialiser, as the start-up scene names it: the idle initialiser, nothing added.
+class GameIdleTemplateInitialiser final : public IdleTemplateInitialiser {
+  TV_REFLECTABLE(GameIdleTemplateInitialiser);
+
+ public:
+  GameIdleTemplateInitialiser() = default;
+};
 
 // The game's managers, as the start-up scene names them.
 class IdleGameManager final : public IdleTemplateGameManager {
@@ -40,11 +50,43 @@ class StandaloneGameManager final : public StandaloneTemplateGameManager {
   StandaloneGameManager() = default;
 };
 
+// A store whose catalogue and class rules the test sets; with no catalogue
+// (the default) it is the game's store without products.
 class GameStoreManager final : public TemplateStoreManager {
   TV_REFLECTABLE(GameStoreManager);
 
  public:
+  struct ClassRules {
+    std::int32_t cost = IndividualCost;
+    bool available = true;
+    bool combined = false;
+    SelectMode selectMode = SelectMode::None;
+    PageMode pageMode = PageMode::Nine;
+  };
+  using CatalogueMaker = std::function<std::optional<Catalogue>(GameStoreManager&)>;
+
   GameStoreManager() = default;
+
+  std::int32_t GetProductClassCost(ProductClass productClass) override { return rules[productClass].cost; }
+  std::string GetProductClassTitle(ProductClass productClass) override;
+  std::string GetProductClassSubtitle(ProductClass productClass) override;
+  std::string CombinedMenuSubtitle() override { return "combined"; }
+  std::string GetProductClassMenuSubtitle(ProductClass productClass) override;
+  bool IsProductClassAvailable(ProductClass productClass) override { return rules[productClass].available; }
+  bool UseCombinedButtonForProductClass(ProductClass productClass) override { return rules[productClass].combined; }
+  SelectMode GetProductClassSelectMode(ProductClass productClass) override { return rules[productClass].selectMode; }
+  PageMode GetProductClassPageMode(ProductClass productClass) override { return rules[productClass].pageMode; }
+  platform::AssetRef<platform::SceneObject> GetPurchaseEffectObject(ProductClass) override { return {}; }
+  bool ShowPurchaseEffect(ProductClass) override { return false; }
+  std::int32_t DefaultCurrency() override { return defaultCurrency; }
+  std::int32_t RewardCurrency() override { return rewardCurrency; }
+  std::optional<Catalogue> Activate() override;
+
+  std::map<ProductClass, ClassRules> rules;
+  CatalogueMaker catalogue;
+  std::int32_t defaultCurrency = 0;
+  std::int32_t rewardCurrency = 0;
+  int activations = 0;
 };
 
 // Counts the template's call for the game's variables and what was mapped by then.
