@@ -1,9 +1,9 @@
-// What the main job does with adverts until the game template drives them:
-// activate once the manager exists, grant consent one second in (unless told
-// not to), then show a rewarded video, an interstitial and the banner.
+// What the main job reports of adverts: this run's rewarded videos completed
+// with a reward (rv) and interstitials shown (int), read from the advert
+// network stand-in's record of shows, and whether the game's advert manager
+// became ready. The game's own advert policy decides what is shown.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace tv::platform {
@@ -12,33 +12,22 @@ class Engine;
 
 namespace tv::app {
 
-class WorkoutAdvertManager;
-
 class AdvertShowcase {
  public:
-  explicit AdvertShowcase(bool grantConsent) : grantConsent_(grantConsent) {}
+  struct Counts {
+    int rewardedVideos = 0;  // watched to the end: the reward is granted
+    int interstitials = 0;   // on screen (closed early or not)
+  };
 
-  // Once per frame, before the engine steps.
-  void Poll(platform::Engine& engine);
-  // "adverts: requested=.. shown=.. rewarded=.. hour-rewarded=.." (never the identifier).
+  // Before the engine goes: takes the counts and the advert manager's state.
+  void Read(platform::Engine& engine);
+  const Counts& counts() const { return counts_; }
+  bool ready() const { return ready_; }
+  // "adverts: rv=1 int=2 ready=yes" (never the identifier).
   std::string Line() const;
 
  private:
-  void Request(WorkoutAdvertManager& adverts);
-  void Show(WorkoutAdvertManager& adverts);
-
-  bool grantConsent_;
-  bool activated_ = false;
-  bool consentAsked_ = false;
-  bool bannerShown_ = false;
-  bool bannerOnScreen_ = false;
-  bool rewardedShown_ = false;
-  bool interstitialShown_ = false;
-  int requested_ = 0;
-  int shown_ = 0;
-  int rewarded_ = 0;
-  int failed_ = 0;
-  std::int32_t hourRewarded_ = 0;
+  Counts counts_;
   bool ready_ = false;
 };
 
