@@ -12,7 +12,6 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/reflect.hpp"
-#include "platform/engine/engine.hpp"
 #include "platform/engine/time.hpp"
 
 namespace tv::tmpl {
@@ -56,15 +55,29 @@ TemplateAnalyticsManager::~TemplateAnalyticsManager() = default;
 // ---- identity and the initialiser's side -------------------------------------------------
 
 std::string TemplateAnalyticsManager::GetPlayerId() {
-  // The same reading as the template initialiser's device id, which this
-  // folder cannot reach while the manager is still being created.
-  try {
-    return platform::Engine::Current().Device().OsBridge().SecureSetting("android_id").value_or(std::string());
-  } catch (const std::exception& error) {
-    platform::Logger::Get().Log(platform::LogType::Warning, framework::DebugLogging::GetLogCategory(*this),
-                                std::string("The device id cannot be read: ") + error.what(), this);
-    return {};
-  }
+  framework::Initialiser* owner = relayOwner_.get();
+  return owner != nullptr ? relay_.deviceId(*owner) : std::string();
+}
+
+namespace {
+
+std::vector<std::pair<std::type_index, TemplateAnalyticsManager::InitialiserLink>>& InitialiserKinds() {
+  static std::vector<std::pair<std::type_index, TemplateAnalyticsManager::InitialiserLink>> kinds;
+  return kinds;
+}
+
+}  // namespace
+
+void TemplateAnalyticsManager::AddInitialiserKind(std::type_index kind, InitialiserLink link) {
+  auto& kinds = InitialiserKinds();
+  const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const auto& entry) { return entry.first == kind; });
+  if (!known) kinds.emplace_back(kind, link);
+}
+
+void TemplateAnalyticsManager::LinkInitialiser() {
+  framework::Initialiser& initialiser = framework::Initialiser::Of(*this);
+  for (const auto& entry : InitialiserKinds())
+    if (entry.second(initialiser, *this)) return;
 }
 
 void TemplateAnalyticsManager::Connect(framework::Initialiser& initialiser, DeepLinkRelay relay) {
@@ -178,6 +191,8 @@ void TemplateAnalyticsManager::AddCommonParameters(AnalyticsEventData& eventData
 // ---- life cycle ---------------------------------------------------------------------------
 
 void TemplateAnalyticsManager::OnInitialise() {
+  // Linked first: the base initialisation takes the player id from the initialiser.
+  LinkInitialiser();
   AnalyticsManager::OnInitialise();
   framework::SaveGameManager& store = Store();
   if (!store.HasKey(FirstLaunchKey)) {
@@ -201,6 +216,11 @@ void TemplateAnalyticsManager::OnInitialise() {
   SetSessionStartTime(now);
 }
 
+void TemplateAnalyticsManager::OnRegister() {
+  AnalyticsManager::OnRegister();
+  LinkInitialiser();
+}
+
 void TemplateAnalyticsManager::OnActivate(bool firstActivation) {
   AnalyticsManager::OnActivate(firstActivation);
   active_ = true;
@@ -215,6 +235,8 @@ void TemplateAnalyticsManager::OnDeactivate() {
 
 void TemplateAnalyticsManager::OnPause(bool paused) {
   AnalyticsManager::OnPause(paused);
+  // A manager that was shut down has no save store left to write to.
+  if (initialiser() == nullptr) return;
   const double t = RealTimeSinceStartUp();
   if (paused) {
     applicationPauseTime_ = t;

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -118,20 +119,23 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
 
   // Seconds away after which a resumed game counts as a new session.
   std::int32_t SessionTimeout() const override { return 60; }
-  // The device identifier, as the template initialiser reads it.
+  // The linked initialiser's device identifier; none without a link.
   std::string GetPlayerId() override;
 
   // ---- the initialiser's side ----------------------------------------------------------
 
-  // Links the manager to the scene initialiser's deep-link relay. The template
-  // initialiser, which this folder cannot name, calls it once it has acquired
-  // the manager; `TInitialiser` needs RegisterDeepLink(text),
-  // RegisterDeepLinkAction(action) and UnregisterDeepLinkAction(action). When
-  // the manager is already active the deep-link handler subscribes at once.
-  // Linking the same initialiser again changes nothing.
+  // Links the manager to the scene initialiser's device id and deep-link
+  // relay, which this folder cannot name; `TInitialiser` needs DeviceId(),
+  // RegisterDeepLink(text), RegisterDeepLinkAction(action) and
+  // UnregisterDeepLinkAction(action). When the manager is already active the
+  // deep-link handler subscribes at once. Linking the same initialiser again
+  // changes nothing.
   template <class TInitialiser>
   void ConnectInitialiser(TInitialiser& initialiser) {
     DeepLinkRelay relay;
+    relay.deviceId = [](framework::Initialiser& owner) -> std::string {
+      return static_cast<TInitialiser&>(owner).DeviceId();
+    };
     relay.registerDeepLink = [](framework::Initialiser& owner, const std::string& url) {
       static_cast<TInitialiser&>(owner).RegisterDeepLink(url);
     };
@@ -145,6 +149,21 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
   }
   // Whether a live initialiser's relay is linked.
   bool Connected() const;
+
+  // Initialiser kinds the manager links itself to (ConnectInitialiser) each
+  // time an initialiser of that kind acquires it: the template registers its
+  // initialiser at type registration, so the link needs no call of its own.
+  // A kind registered again keeps its first place.
+  using InitialiserLink = bool (*)(framework::Initialiser&, TemplateAnalyticsManager&);
+  template <class TInitialiser>
+  static void RegisterInitialiserKind() {
+    AddInitialiserKind(typeid(TInitialiser), [](framework::Initialiser& initialiser, TemplateAnalyticsManager& manager) {
+      auto* typed = dynamic_cast<TInitialiser*>(&initialiser);
+      if (typed == nullptr) return false;
+      manager.ConnectInitialiser(*typed);
+      return true;
+    });
+  }
 
   // Where the back ends come from: the program's registry, unless another is
   // given before the first activation (tests bring their own). Null restores the program's.
@@ -309,17 +328,21 @@ class TemplateAnalyticsManager final : public online::AnalyticsManager {
   const online::AnalyticsControllerRegistry& ControllerRegistry() const override;
 
   void OnInitialise() override;
+  void OnRegister() override;
   void OnActivate(bool firstActivation) override;
   void OnDeactivate() override;
   void OnPause(bool paused) override;
 
  private:
   struct DeepLinkRelay {
+    std::string (*deviceId)(framework::Initialiser&) = nullptr;
     void (*registerDeepLink)(framework::Initialiser&, const std::string&) = nullptr;
     void (*subscribe)(framework::Initialiser&, const DeepLinkAction&) = nullptr;
     void (*unsubscribe)(framework::Initialiser&, const DeepLinkAction&) = nullptr;
   };
 
+  static void AddInitialiserKind(std::type_index kind, InitialiserLink link);
+  void LinkInitialiser();
   void Connect(framework::Initialiser& initialiser, DeepLinkRelay relay);
   void SubscribeDeepLinks();
   void UnsubscribeDeepLinks();

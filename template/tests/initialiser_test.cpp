@@ -138,6 +138,11 @@ TEST_F(InitialiserTest, TheFirstStartFixesTheLaunchAndTheNextOneKeepsIt) {
 }
 
 TEST_F(InitialiserTest, OnlyTheLaunchFlagIsSavedAtOnce) {
+  // Analytics saves the store at once when it records its own first launch;
+  // an installation that has one already (a store from before the launch
+  // flag) leaves the flag's save as the only one.
+  Prefs().SetInt(TemplateAnalyticsManager::FirstLaunchKey, 1704000000);
+  Prefs().Save();
   BootStartup();
   ASSERT_TRUE(Prefs().HasKey(BaseTemplateInitialiser::FirstLaunchTimeKey));
   // A crash now loses what was written since the flag's save (the first
