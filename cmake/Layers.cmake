@@ -22,7 +22,8 @@ set(TV_FOLDER_ORDER_ui
 set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_template
-  configuration economy save data ui analytics experiments adverts store gamemanager idle startup)
+  # The game managers reach the initialiser that acquires them.
+  configuration economy save data ui analytics experiments adverts store "gamemanager|idle|startup")
 set(TV_FOLDER_ORDER_game
   experiments store components gamemanager startup)
 set(TV_FOLDER_ORDER_LAYERS framework media ui online template game)

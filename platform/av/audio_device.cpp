@@ -1,6 +1,7 @@
 #include "platform/av/audio_device.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/av/audio_source.hpp"
 
@@ -17,7 +18,13 @@ AudioDevice& AudioDevice::Of(Engine& engine) {
   return device;
 }
 
-void AudioDevice::SetListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.f, 1.f); }
+namespace {
+// A level outside 0..1 is clamped; one that is no number is silence.
+float Level(float volume) { return std::isnan(volume) ? 0.f : std::clamp(volume, 0.f, 1.f); }
+}  // namespace
+
+void AudioDevice::SetListenerVolume(float volume) { listenerVolume_ = Level(volume); }
+void AudioDevice::SetMasterVolume(float volume) { masterVolume_ = Level(volume); }
 
 void AudioDevice::Add(AudioSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
@@ -37,6 +44,8 @@ void AudioDevice::Record(AudioDeviceEvent::Kind kind, const AudioSource& source)
   }
   e.volume = source.volume;
   e.listenerVolume = listenerVolume_;
+  e.masterVolume = masterVolume_;
+  e.outputVolume = OutputVolume();
   events_.push_back(std::move(e));
 }
 
@@ -48,6 +57,8 @@ void AudioDevice::Advance() {
 
 float AudioListener::Volume() { return AudioDevice::Of(Engine::Current()).ListenerVolume(); }
 void AudioListener::SetVolume(float volume) { AudioDevice::Of(Engine::Current()).SetListenerVolume(volume); }
+float AudioListener::MasterVolume() { return AudioDevice::Of(Engine::Current()).MasterVolume(); }
+void AudioListener::SetMasterVolume(float volume) { AudioDevice::Of(Engine::Current()).SetMasterVolume(volume); }
 bool AudioListener::Paused() { return AudioDevice::Of(Engine::Current()).ListenerPaused(); }
 void AudioListener::SetPaused(bool paused) { AudioDevice::Of(Engine::Current()).SetListenerPaused(paused); }
 

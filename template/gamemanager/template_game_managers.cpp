@@ -1,4 +1,5 @@
 #include "platform/core/reflect/reflect.hpp"
+#include "template/gamemanager/game_notifications_manager.hpp"
 #include "template/gamemanager/standalone_template_game_manager.hpp"
 
 namespace tv::tmpl {
@@ -10,6 +11,9 @@ TV_TYPE(BasicTemplateGameManager, BaseTemplateGameManager, "Tarvolin", TV_ABSTRA
 TV_TYPE_END
 
 TV_TYPE(StandaloneTemplateGameManager, BasicTemplateGameManager, "Tarvolin", TV_ABSTRACT)
+TV_TYPE_END
+
+TV_TYPE(GameNotificationsManager, framework::FrameworkBehaviour, "Tarvolin")
 TV_TYPE_END
 
 }  // namespace tv::tmpl

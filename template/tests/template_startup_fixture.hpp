@@ -41,6 +41,12 @@ class IdleGameManager final : public IdleTemplateGameManager {
 
  public:
   IdleGameManager() = default;
+
+  // ---- the game-manager tiers' abstract hooks ----
+  std::string GameManagerKey() const override { return "IdleGameManager"; }
+  bool SoundEnabled() const override { return soundEnabled; }
+  void SetSoundEnabled(bool enabled) override { soundEnabled = enabled; }
+  bool soundEnabled = true;
 };
 
 class StandaloneGameManager final : public StandaloneTemplateGameManager {
@@ -48,6 +54,11 @@ class StandaloneGameManager final : public StandaloneTemplateGameManager {
 
  public:
   StandaloneGameManager() = default;
+
+  // ---- the game-manager tiers' abstract hooks ----
+  bool SoundEnabled() const override { return soundEnabled; }
+  void SetSoundEnabled(bool enabled) override { soundEnabled = enabled; }
+  bool soundEnabled = true;
 };
 
 // A store whose catalogue and class rules the test sets; with no catalogue
