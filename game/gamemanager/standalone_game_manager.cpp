@@ -8,7 +8,7 @@ namespace tv::game {
 TV_TYPE(StandaloneGameManager, tmpl::StandaloneTemplateGameManager, "Tarvolin")
 TV_TYPE_END
 
-bool StandaloneGameManager::SoundEnabled() {
+bool StandaloneGameManager::SoundEnabled() const {
   throw NotImplementedException("The method or operation is not implemented.");
 }
 

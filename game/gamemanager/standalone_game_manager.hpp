@@ -12,8 +12,8 @@ class StandaloneGameManager final : public tmpl::StandaloneTemplateGameManager {
  public:
   StandaloneGameManager() = default;
 
-  bool SoundEnabled();
-  void SetSoundEnabled(bool value);
+  bool SoundEnabled() const override;
+  void SetSoundEnabled(bool value) override;
 };
 
 }  // namespace tv::game

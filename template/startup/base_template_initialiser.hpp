@@ -41,6 +41,7 @@
 #include "platform/core/codec/uri.hpp"
 #include "platform/core/event.hpp"
 #include "platform/engine/object.hpp"
+#include "template/adverts/template_initialiser_services.hpp"
 
 namespace tv::framework {
 class CacheManager;
@@ -71,7 +72,7 @@ class TemplateSaveGameManager;
 class TemplateStoreManager;
 class TemplateUiManager;
 
-class BaseTemplateInitialiser : public framework::SceneInitialiser {
+class BaseTemplateInitialiser : public framework::SceneInitialiser, public ITemplateInitialiserServices {
   TV_REFLECTABLE(BaseTemplateInitialiser);
 
  public:
@@ -101,7 +102,7 @@ class BaseTemplateInitialiser : public framework::SceneInitialiser {
   std::string storeManagerType = "GameStoreManager";
 
   // The runtime configuration loaded at start-up; none before (or when its load failed).
-  RuntimeConfiguration* runtimeConfiguration() const;
+  RuntimeConfiguration* runtimeConfiguration() const override;
   MetaDataStorageTemplate* TemplateMetaData() const;
 
   // The acquired managers, none before their step.
@@ -111,7 +112,7 @@ class BaseTemplateInitialiser : public framework::SceneInitialiser {
   framework::CacheManager* cacheManager() const;
   TemplateDataManager* dataManager() const;
   TemplateUiManager* uiManager() const;
-  TemplateAnalyticsManager* analyticsManager() const;
+  TemplateAnalyticsManager* analyticsManager() const override;
   framework::Manager* gameExperimentManager() const;
   online::SocialManager* socialManager() const;
   media::ScreenCaptureManager* screenCaptureManager() const;
@@ -137,7 +138,7 @@ class BaseTemplateInitialiser : public framework::SceneInitialiser {
 
   // The player's segment, worked out afresh on every read: the id of the first
   // segment row whose requirements the player meets, else "default".
-  virtual std::string Segment();
+  std::string Segment() override;
   // The stored variant while the authored variants (empty ones ignored) keep
   // it, or none are authored; otherwise a new one drawn from them and stored.
   std::string GetSegmentVariant(const std::vector<std::string>& variantSet);
@@ -163,7 +164,7 @@ class BaseTemplateInitialiser : public framework::SceneInitialiser {
   // Whether the operating system knows the application; false when it cannot say.
   bool ApplicationInstalled(const std::string& applicationIdentifier, const std::string& deepLinkIdentifier) const;
   // The operating system's "android_id"; empty when it cannot be read.
-  std::string DeviceId() const;
+  std::string DeviceId() const override;
 
   // Saves the preference store, then loads the scene "Restart", which rebuilds
   // every manager but the advert manager and the save store and returns to

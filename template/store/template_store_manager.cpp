@@ -108,8 +108,10 @@ framework::SaveGameManager& TemplateStoreManager::SaveGameManager() const {
 }
 
 std::int32_t TemplateStoreManager::Currency() {
-  const std::int32_t stored = SaveGameManager().GetInt(CurrencyKey, DefaultCurrency());
-  return std::max(stored, 0);
+  framework::SaveGameManager& store = SaveGameManager();
+  // The game's default is asked only when nothing is stored.
+  if (!store.HasKey(CurrencyKey)) return std::max(DefaultCurrency(), 0);
+  return std::max(store.GetInt(CurrencyKey, 0), 0);
 }
 
 void TemplateStoreManager::SetCurrency(std::int32_t value) {
@@ -302,7 +304,8 @@ void TemplateStoreManager::OnProductSelected(Product& product) {
 void TemplateStoreManager::OnProductPurchased(Product& product) { LogPurchase(product); }
 
 void TemplateStoreManager::LogPurchase(const Product& product) {
-  (void)product;
+  auto& analytics = framework::Initialiser::Of(*this).GetManager<TemplateAnalyticsManager>();
+  analytics.LogPurchase(product.Id(), product.Class(), Currency(), ProductsRemainingMap());
 }
 
 }  // namespace tv::tmpl
