@@ -91,12 +91,13 @@ foreach(expected 1 2)
   if("${out}${err}" MATCHES "sim-token-5f2c9e" OR "${out}${err}" MATCHES "10020030")
     message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
   endif()
-  # Adverts as the game's policy shows them; never the advertising identifier.
-  if(NOT out MATCHES "adverts: rv=[0-9]+ int=[0-9]+ ready=(yes|no)\n" OR out MATCHES "38400000-8cf0")
+  # Adverts as the game's policy shows them at the job's moments (one rewarded video 20 s after the start, a
+  # break every 30 s); never the advertising identifier.
+  if(NOT out MATCHES "adverts: rv=[0-9]+ int=[0-9]+ asked-rv=[01]/[01] asked-int=[0-9]+/[0-9]+ ready=yes\n" OR out MATCHES "38400000-8cf0")
     message(FATAL_ERROR "run ${expected}: no adverts line, or the identifier was printed")
   endif()
-  # Consent one second in: what the game's analytics held reaches the analytics stand-in and its event file.
-  if(NOT out MATCHES "analytics: delivered=([1-9][0-9]*) written=([1-9][0-9]*) consent=yes\n"
+  # Outside the consent regions the game's analytics delivers to the analytics stand-in and its event file.
+  if(NOT out MATCHES "analytics: delivered=([1-9][0-9]*) written=([1-9][0-9]*)\n"
      OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
     message(FATAL_ERROR "run ${expected}: no analytics line of delivered events written to the event file")
   endif()
@@ -105,13 +106,27 @@ file(READ ${DATA}/analytics_events.jsonl events)
 if(NOT events MATCHES "\"event\":\"")
   message(FATAL_ERROR "the analytics event file holds no event")
 endif()
-# Without consent no advert is requested.
-execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-noconsent --fresh --consent no
+# The player's refusal, stored before the boot, keeps analytics on the device where the law asks for consent,
+# and stays the answer of later runs; elsewhere analytics goes out without asking.
+foreach(step "--consent;no" "" "--consent;yes")
+  execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-consent --locale de-DE ${step}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(step STREQUAL "--consent;yes")
+    set(delivered "[1-9][0-9]*")
+  else()
+    set(delivered "0")
+  endif()
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "analytics: delivered=${delivered} written=${delivered}\n")
+    message(FATAL_ERROR "consent '${step}' in de-DE: exit ${rc}, output:\n${out}${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${DATA}-consent)
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-consent --consent no
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "adverts: rv=0 int=0 ready=no\n"
-   OR NOT out MATCHES "analytics: delivered=0 written=0 consent=no\n")
-  message(FATAL_ERROR "--consent no: exit ${rc}, output:\n${out}${err}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "analytics: delivered=[1-9][0-9]* written=[1-9][0-9]*\n")
+  message(FATAL_ERROR "--consent no in en-US: exit ${rc}, output:\n${out}${err}")
 endif()
+file(REMOVE_RECURSE ${DATA}-consent)
 # The clock lives in the store; no side file is written any more.
 if(EXISTS ${DATA}/workout_run.clock)
   message(FATAL_ERROR "workout_run still writes workout_run.clock")

@@ -45,7 +45,8 @@
 #include "app/ui/demo_startup_initialiser.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
-#include "app/online/consent_stand_in.hpp"
+#include "app/online/analytics_record.hpp"
+#include "app/online/consent_answer.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "game/startup/game_idle_template_initialiser.hpp"
@@ -92,7 +93,8 @@ struct Options {
   std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
-  bool consent = true;
+  // The player's stored answer to the consent question; none leaves the save's (or the game's default).
+  std::optional<bool> consent;
   // The launch intent's data: the deep link the game was started with.
   std::optional<std::string> deepLink;
   // Every advert type fills (or never does) whatever sim/sdk.json scripts.
@@ -112,7 +114,8 @@ constexpr const char* kUsage =
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
-    "  --consent yes|no   whether advert and analytics consent is granted one second in (default: yes)\n"
+    "  --consent yes|no   the player's answer to the consent question, stored before the game boots\n"
+    "                     (default: the saved answer, or the game's own default)\n"
     "  --deep-link URL    the deep link the game is launched with (the launch intent's data)\n"
     "  --ads never|always every advert type fills never or always, over sim/sdk.json's script\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
@@ -530,8 +533,10 @@ int main(int argc, char** argv) {
   std::string localeLine;
   std::string touchLine = "touch: played=0 touches=0 taps=0 swipes=0";
   std::array<int, 3> touchCounts{};
-  // Fingers that came down on the screen, as the engine's input had them.
+  // Fingers that came down on the screen, as the engine's input had them, and
+  // those of them that landed on the UI (the touch manager leaves those alone).
   int touchesPlayed = 0;
+  int touchesOnUi = 0;
   std::string screenshotFile;
   // The start-up scene's main camera, fitted to a fixed horizontal field of view.
   std::optional<float> cameraFov;
@@ -539,7 +544,6 @@ int main(int argc, char** argv) {
   tv::app::SocialSummary social;
   tv::app::SocialSignIn socialSignIn(options.doNotSell);
   tv::app::AdvertShowcase adverts;
-  tv::app::ConsentStandIn consent(options.consent);
   tv::app::AnalyticsRecord analytics;
   std::string analyticsLine = "analytics: not started";
   std::string restLine = "rest: not started";
@@ -589,6 +593,7 @@ int main(int argc, char** argv) {
       Logger::Get().SetHandler(Logger::DefaultHandler());
       return 1;
     }
+    if (options.consent) tv::app::StoreConsentAnswer(prefs, tv::app::kGameManagerKey, *options.consent);
     bool legacyClock = false;
     // Time away moves the device clock before boot, so offline time shows at start.
     engine.Clock().SetUtcNow(ReadClock(prefs, options.dataDir, legacyClock) +
@@ -629,15 +634,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "workout_run: boot failed: %s\n", e.what());
       return 1;
     }
-    runNumber = prefs.GetInt(kRunCountKey, 0) + 1;
-    prefs.SetInt(kRunCountKey, runNumber);
-    // From here every save holds the new run and a clock of its own moment: the
-    // hook writes it each frame just before the autosave looks.
-    WriteClock(prefs, engine.Clock().UtcNow());
-    engine.AddPhaseHook(Phase::EndOfFrame, [&engine] { WriteClock(engine.Prefs(), engine.Clock().UtcNow()); });
     for (const auto& scene : engine.LoadedScenes()) bootedScenes.push_back(scene->name());
-    std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
-                options.resources.string().c_str(), options.dataDir.string().c_str());
 
     if (script) engine.Input().Play(std::move(*script));
     // Touches, taps and swipes as the touch manager reports them.
@@ -656,24 +653,46 @@ int main(int argc, char** argv) {
     };
 
     constexpr double kDt = 1.0 / 60;
-    const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
-    for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
+    auto playFrame = [&](uint64_t frame) {
       assetStage.Poll(engine);
       listenToTouches();
-      consent.Poll(engine);
       socialSignIn.Poll();
+      adverts.Poll(engine);
       engine.Step(kDt);
-      for (int i = 0; i < engine.Input().touchCount(); ++i)
-        touchesPlayed += engine.Input().GetTouch(i).phase == TouchPhase::Began ? 1 : 0;
+      for (int i = 0; i < engine.Input().touchCount(); ++i) {
+        const Touch& touch = engine.Input().GetTouch(i);
+        if (touch.phase != TouchPhase::Began) continue;
+        ++touchesPlayed;
+        auto* root = tv::framework::ManagerRoot::Find();
+        tv::media::TouchManager* touchManager = nullptr;
+        if (root != nullptr && root->TryGetManager(touchManager) && touchManager->IsUiTouched(touch.fingerId))
+          ++touchesOnUi;
+      }
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
         std::printf("t=%.0fs frames=%llu scenes=%s objects=%zu prefs=%zu\n", s.simulated,
                     static_cast<unsigned long long>(s.frames), Join(s.scenes).c_str(), s.objects, s.prefKeys);
       }
-    }
+    };
+    const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
+    // The game's start-up runs in the first frame and saves the store at once
+    // (its launch flag): the run counts from after that frame, so a save that
+    // holds this run's counter always holds a clock that moved on with it.
+    uint64_t frame = 1;
+    if (totalFrames > 0) playFrame(frame++);
+    runNumber = prefs.GetInt(kRunCountKey, 0) + 1;
+    prefs.SetInt(kRunCountKey, runNumber);
+    // From here every save holds the new run and a clock of its own moment: the
+    // hook writes it each frame just before the autosave looks.
+    WriteClock(prefs, engine.Clock().UtcNow());
+    engine.AddPhaseHook(Phase::EndOfFrame, [&engine] { WriteClock(engine.Prefs(), engine.Clock().UtcNow()); });
+    std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
+                options.resources.string().c_str(), options.dataDir.string().c_str());
+    for (; frame <= totalFrames; ++frame) playFrame(frame);
     last = Take(engine);
-    // While the logo splash covers the screen its touches are the UI's, not the game's.
-    touchLine = "touch: played=" + std::to_string(touchesPlayed) + " touches=" + std::to_string(counts.touches) +
+    // A touch on the UI (the logo splash while it covers the screen, a panel) is not the game's.
+    touchLine = "touch: played=" + std::to_string(touchesPlayed) + " on-ui=" + std::to_string(touchesOnUi) +
+                " touches=" + std::to_string(counts.touches) +
                 " taps=" + std::to_string(counts.taps) + " swipes=" + std::to_string(counts.swipes);
     touchCounts = {counts.touches, counts.taps, counts.swipes};
     if (!options.screenshot.empty()) screenshotFile = CaptureLastFrame(engine, options.screenshot);
@@ -689,7 +708,7 @@ int main(int argc, char** argv) {
     }
     templateState = ReadTemplate();
     adverts.Read(engine);
-    analyticsLine = analytics.Line(engine, analyticsFile, options.consent);
+    analyticsLine = analytics.Line(engine, analyticsFile);
     restLine = tv::app::WebServiceStandIn::Line(engine);
     engine.Quit();
     failedSaves = prefs.failed_saves();
@@ -779,8 +798,11 @@ int main(int argc, char** argv) {
                      {"splashShown", templateState.splashShown}};
     j["adverts"] = {{"rv", adverts.counts().rewardedVideos},
                     {"int", adverts.counts().interstitials},
+                    {"askedRewardedVideos", adverts.rewardedAsked()},
+                    {"askedInterstitials", adverts.breaksAsked()},
                     {"ready", adverts.ready()}};
     j["touchesPlayed"] = touchesPlayed;
+    j["touchesOnUi"] = touchesOnUi;
     j["touches"] = touchCounts[0];
     j["taps"] = touchCounts[1];
     j["swipes"] = touchCounts[2];

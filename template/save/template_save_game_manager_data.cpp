@@ -1,7 +1,7 @@
 #include "template/save/template_save_game_manager_data.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "framework/json/json_helper.hpp"
 #include "framework/save/preference_store_helper.hpp"
