@@ -23,7 +23,7 @@ set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_template
   # The game managers reach the initialiser that acquires them.
-  configuration economy save data ui analytics experiments adverts store "gamemanager|idle|startup")
+  configuration save data economy ui analytics experiments adverts store "gamemanager|idle|startup")
 set(TV_FOLDER_ORDER_game
   experiments store components gamemanager startup)
 set(TV_FOLDER_ORDER_LAYERS framework media ui online template game)

@@ -73,6 +73,10 @@ class PrefStore {
   // nor NaN payloads: -0 reads back as 0 and any NaN as a quiet NaN.
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string value);
+  // The same, copying the text into the key's existing text entry, so that a
+  // value rewritten often (a balance) allocates nothing once its entry exists
+  // and is long enough (pref_store_assign.cpp).
+  void AssignString(std::string_view key, std::string_view value);
 
   // A key that is absent or holds another kind answers the default.
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;

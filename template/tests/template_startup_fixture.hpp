@@ -42,11 +42,8 @@ class IdleGameManager final : public IdleTemplateGameManager {
  public:
   IdleGameManager() = default;
 
-  // ---- the game-manager tiers' abstract hooks ----
-  std::string GameManagerKey() const override { return "IdleGameManager"; }
-  bool SoundEnabled() const override { return soundEnabled; }
-  void SetSoundEnabled(bool enabled) override { soundEnabled = enabled; }
-  bool soundEnabled = true;
+  // ---- the idle tier's hooks ----
+  PatchMode PreferencePatchMode() const override { return PatchMode::None; }
 };
 
 class StandaloneGameManager final : public StandaloneTemplateGameManager {

@@ -1,0 +1,95 @@
+// The idle economy as the template's start-up boots it: the test's own game
+// data (rows written as JSON members) in the start-up scene, and a game
+// manager of the test's whose hooks each test sets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "template/idle/idle_template_game_manager.hpp"
+#include "template/tests/template_startup_fixture.hpp"
+
+namespace tv::tmpl::testing {
+
+// What the test's game manager answers; reset by every fixture.
+struct EconomyHooks {
+  IdleTemplateGameManager::PatchMode patchMode = IdleTemplateGameManager::PatchMode::None;
+  bool supportsBank = false;
+  double productMultiplier = 1.0;
+  std::int32_t xpMultiplier = 1;
+  double gameRateMultiplier = 1.0;
+  double gameValueMultiplier = 1.0;
+  double gameCostMultiplier = 1.0;
+  std::int32_t gameCapacityModifier = 0;
+};
+
+class EconomyGameManager final : public IdleTemplateGameManager {
+  TV_REFLECTABLE(EconomyGameManager);
+
+ public:
+  EconomyGameManager() = default;
+
+  static EconomyHooks hooks;
+
+  PatchMode PreferencePatchMode() const override { return hooks.patchMode; }
+  bool SupportsBank() const override { return hooks.supportsBank; }
+  double GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameRateMultiplier;
+  }
+  double GetGameValueMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameValueMultiplier;
+  }
+  double GetGameCostMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameCostMultiplier;
+  }
+  std::int32_t GetGameCapacityModifier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameCapacityModifier;
+  }
+
+ protected:
+  double OpportunityProductMultiplier() const override { return hooks.productMultiplier; }
+  std::int32_t OpportunityXpMultiplier() const override { return hooks.xpMultiplier; }
+};
+
+// One row of the game data: its type and its fields as JSON members.
+struct EconomyRow {
+  std::string type;
+  std::string fields;
+};
+
+class IdleEconomyFixture : public TemplateStartupFixture {
+ protected:
+  IdleEconomyFixture();
+
+  // A globals row with a cycle of `cycleTime` seconds and the given extra members.
+  static EconomyRow Globals(const std::string& extra = {}, double cycleTime = 1);
+  static EconomyRow World(const std::string& fields);
+  static EconomyRow Zone(const std::string& fields);
+  // A level of an upgrade table: "MetaDataStorageIdle" + kind.
+  static EconomyRow Level(const std::string& kind, const std::string& fields);
+
+  // The game data the start-up hands the manager.
+  void GameData(const std::vector<EconomyRow>& rows);
+  // Boots the start-up with the game data and answers the game manager.
+  EconomyGameManager& BootEconomy();
+  EconomyGameManager& Economy();
+
+  // The small economy of the hand-worked examples, one world and no zone rows:
+  //   Product         value 1 (cost 10), 2 (cost 20), 4 (last level)
+  //   InputRate       1 (cost 5), 2;  InputCapacity1 3;  InputCapacity2 5
+  //   ProcessingRate  2;  ProcessingCapacity1 2;  ProcessingCapacity2 4
+  //   output and delivery: no rows, so they do not limit
+  // Volume min(1 x 3, 2 x 2) = 3; yield 1 x 3 = 3. Initial currency 100.
+  static std::vector<EconomyRow> SmallEconomy();
+
+  // From now on every raise of the manager's balance, level, experience,
+  // product and modifier events is written to `events`, in order.
+  void RecordEvents();
+  std::vector<std::string> events;
+
+  platform::PrefStore& Store() { return Prefs(); }
+};
+
+}  // namespace tv::tmpl::testing
