@@ -3,8 +3,6 @@
 // choice and boost mode join it later.
 #pragma once
 
-#include <string>
-
 #include "template/idle/idle_template_game_manager.hpp"
 
 namespace tv::game {
@@ -15,14 +13,8 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
  public:
   IdleGameManager() = default;
 
-  // ---- hooks the tiers leave open, until the idle tier answers them itself ----
-  // The prefix of the consent keys.
-  std::string GameManagerKey() const override { return "IdleGameManager"; }
-  // No web-service client yet.
-  tmpl::TarvolinIoManager* IoManager() const override { return nullptr; }
-  // Sound stays on; the idle tier's stored switch takes over.
-  bool SoundEnabled() const override { return true; }
-  void SetSoundEnabled(bool enabled) override { (void)enabled; }
+  // Stored keys of this game are migrated per world at start.
+  PatchMode PreferencePatchMode() const override { return PatchMode::World; }
 };
 
 }  // namespace tv::game
