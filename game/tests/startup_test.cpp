@@ -109,6 +109,8 @@ TEST_F(GameStartupTest, TheStartUpSceneAcquiresTheGamesOwnManagers) {
   EXPECT_EQ(experiments->ExperimentManager(), initialiser.BaseExperimentManager());
   EXPECT_NE(dynamic_cast<GameStoreManager*>(initialiser.storeManager()), nullptr);
   EXPECT_NE(dynamic_cast<IdleGameManager*>(initialiser.GameManager()), nullptr);
+  EXPECT_NE(initialiser.MetaDataStorage(), nullptr) << "the built-in experiments run on the authored game data";
+  EXPECT_EQ(initialiser.CurrentExperiment().ModeName(), "Control 1");
 }
 
 TEST_F(GameStartupTest, TheGamesStoreHasNoProductsAndNeverAsksItsRules) {

@@ -4,6 +4,7 @@
 
 #include "framework/logging/debug_logging.hpp"
 #include "framework/save/save_game_manager.hpp"
+#include "framework/startup/manager_root.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/core/codec/md5.hpp"
 #include "platform/core/errors.hpp"
@@ -75,6 +76,14 @@ std::vector<AuthoredExperiment> AuthoredExperiments(const framework::Initialiser
   return found;
 }
 
+// The object as the registered type of that full name (a base or interface
+// of its run-time type), or none. The caller names a type it cannot include.
+void* AsRegistered(const platform::TypedPtr& object, std::string_view fullName) {
+  if (!object) return nullptr;
+  const platform::TypeInfo* target = platform::TypeRegistry::Instance().FindByFullName(fullName);
+  return target == nullptr ? nullptr : object.type->TryCastTo(object.ptr, *target);
+}
+
 }  // namespace
 
 // ---- base ---------------------------------------------------------------------------------
@@ -117,6 +126,8 @@ void BaseTemplateExperimentManager::SetExperimentVariant(const std::string& expe
   IVariable<>* variable = FindVariable(experiment);
   if (variable == nullptr) return;
   variable->Set(variant);
+  // Reported whether or not it parsed: the service learns what the players were sent.
+  TemplateAnalyticsManager().LogExperiment(experiment, variant);
 }
 
 void BaseTemplateExperimentManager::ClearExperimentVariant(const std::string& experiment) {
@@ -126,6 +137,13 @@ void BaseTemplateExperimentManager::ClearExperimentVariant(const std::string& ex
 IVariable<>* BaseTemplateExperimentManager::FindVariable(std::string_view id) const {
   const auto found = variableMap_.find(id);
   return found == variableMap_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> BaseTemplateExperimentManager::VariableIds() const {
+  std::vector<std::string> ids;
+  ids.reserve(variables_.size());
+  for (const auto& variable : variables_) ids.push_back(dynamic_cast<const IVariable<>&>(*variable).Id());
+  return ids;
 }
 
 void BaseTemplateExperimentManager::Add(std::unique_ptr<VariableBase> owner, IVariable<>& variable) {
@@ -217,6 +235,20 @@ void IdleTemplateExperimentManager::CreateVariables(const TemplateExperimentDefa
     experimentDisabledMap_.emplace(experiment.modeName, &CreateBooleanVariable(id, false));
   }
   unlocksBlockTime_ = &CreateDoubleVariable(UnlocksBlockTimeId, defaults.idleTemplateDefaults.unlocksBlockTime);
+}
+
+tmpl::IdleTemplateInitialiser* IdleTemplateExperimentManager::Initialiser() const {
+  const platform::TypedPtr initialiser = platform::TypedPtrOf(&framework::Initialiser::Of(*this));
+  return static_cast<tmpl::IdleTemplateInitialiser*>(AsRegistered(initialiser, "Tarvolin.IdleTemplateInitialiser"));
+}
+
+IdleTemplateGameManager* IdleTemplateExperimentManager::GameManager() const {
+  framework::ManagerRoot* root = framework::ManagerRoot::Find();
+  if (root == nullptr) return nullptr;
+  for (framework::BaseManager* manager : root->MappedManagers())
+    if (void* found = AsRegistered(platform::TypedPtrOf(manager), "Tarvolin.IdleTemplateGameManager"))
+      return static_cast<IdleTemplateGameManager*>(found);
+  return nullptr;
 }
 
 BooleanVariable* IdleTemplateExperimentManager::ExperimentDisabledVariable(std::string_view modeName) const {

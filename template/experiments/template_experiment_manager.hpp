@@ -41,6 +41,8 @@ class SceneInitialiser;
 namespace tv::tmpl {
 
 class IdleTemplateExperimentDefaults;
+class IdleTemplateGameManager;
+class IdleTemplateInitialiser;
 class TemplateAnalyticsManager;
 class TemplateExperimentDefaults;
 
@@ -105,6 +107,8 @@ class BaseTemplateExperimentManager : public online::ExperimentManager {
 
   // The variable of that id, or none.
   IVariable<>* FindVariable(std::string_view id) const;
+  // Every variable id in the order the variables were made.
+  std::vector<std::string> VariableIds() const;
 
   // New variables; the id must be new and at most 12 characters long.
   BooleanVariable& CreateBooleanVariable(const std::string& key, bool defaultValue);
@@ -199,12 +203,19 @@ class IdleTemplateExperimentManager final : public BaseTemplateExperimentManager
   // Seconds after coming online before an unlock may be offered.
   DoubleVariable& UnlocksBlockTime() const { return Made(unlocksBlockTime_); }
 
+  // The idle initialiser that acquired this manager and its idle game manager;
+  // none when the initialiser is of another kind or has no such manager yet.
+  // Found through the type registry: both are built on this folder.
+  tmpl::IdleTemplateInitialiser* Initialiser() const;
+  IdleTemplateGameManager* GameManager() const;
+
   // The disable switch of the experiment with that mode (its member name, as
   // the experiment's ModeName gives it); false for a mode without one, and for
   // the built-in experiments, which have none.
   bool ExperimentDisabled(std::string_view modeName) const;
   // For an experiment record of the idle initialiser.
   template <class TExperiment>
+    requires requires(const TExperiment& e) { e.Mode().has_value(); }
   bool ExperimentDisabled(const TExperiment& experiment) const {
     const auto mode = experiment.Mode();
     return mode.has_value() && ExperimentDisabled(platform::EnumToString(*mode));

@@ -3,6 +3,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "template/adverts/register_advert_types.hpp"
 #include "template/analytics/register_analytics_types.hpp"
+#include "template/analytics/register_attribution_types.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/configuration/register_configuration_types.hpp"
 #include "template/economy/register_economy_types.hpp"
@@ -23,6 +24,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterSaveTypes(r);
   RegisterTemplateUiTypes(r);
   RegisterAnalyticsTypes(r);
+  RegisterAttributionTypes(r);
   RegisterExperimentTypes(r);
   RegisterAdvertTypes(r);
   RegisterStoreTypes(r);

@@ -476,6 +476,7 @@ TEST_F(InitialiserTest, RemoteConfigurationReachesTheExperimentManagerAcquiredFi
 }
 
 TEST_F(InitialiserTest, WithoutGameDataTheBuiltInExperimentsHaveNone) {
+  AddStartupScene("");  // the repository's scene names its game data
   BootStartup();
   GameIdleTemplateInitialiser& initialiser = Initialiser();
   EXPECT_EQ(initialiser.CurrentExperiment().ModeName(), "Control 1");
