@@ -23,7 +23,9 @@ IdleTemplateGameManager::~IdleTemplateGameManager() = default;
 void IdleTemplateGameManager::OnInitialise() {
   BasicTemplateGameManager::OnInitialise();
   SetupData();
-  if (PreferencePatchMode() != PatchMode::None) PatchPreferenceKeys();
+  // Without game data no key can be formed (the suffix rule is in the globals),
+  // so there is nothing to move either.
+  if (PreferencePatchMode() != PatchMode::None && MetaDataStorage() != nullptr) PatchPreferenceKeys();
   // Writing back what the getters answer applies the stored settings and, on
   // the first start, fixes the first-launch day.
   SetSoundEnabled(SoundEnabled());
@@ -162,6 +164,11 @@ bool IdleTemplateGameManager::SoundEnabled() const {
 
 void IdleTemplateGameManager::SetSoundEnabled(bool value) {
   framework::PreferenceStoreHelper::SetBoolean(SoundEnabledKey, value);
+  SetMasterVolume(value ? 1.0f : 0.0f);
+}
+
+bool IdleTemplateGameManager::AllowRequestAdvert(AdType adType) const {
+  return adType != AdType::Banner || SupportsBanners();
 }
 
 std::int32_t IdleTemplateGameManager::CurrentDay() {

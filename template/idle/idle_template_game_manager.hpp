@@ -226,11 +226,13 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   virtual bool UseZonesMenu() const { return true; }
 
   // ---- overrides of the basic tier -------------------------------------------------------------
-  virtual std::string GameManagerKey() const { return "IdleGameManager"; }
-  virtual float MaximumAdvertWaitTime() const { return 1.0f; }
-  virtual bool SoundEnabled() const;
+  std::string GameManagerKey() const override { return "IdleGameManager"; }
+  float MaximumAdvertWaitTime() const override { return 1.0f; }
+  bool SoundEnabled() const override;
   // Stores the setting, then the master volume becomes 1 or 0.
-  virtual void SetSoundEnabled(bool value);
+  void SetSoundEnabled(bool value) override;
+  // Banners only when the game supports them; every other kind.
+  bool AllowRequestAdvert(AdType adType) const override;
 
   // Whole days since 1970 on the device's local clock.
   static std::int32_t CurrentDay();

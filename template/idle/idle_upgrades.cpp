@@ -128,7 +128,7 @@ bool IdleTemplateGameManager::GetUpgradeSubtitle(IdleUpgrade idleUpgrade, std::s
   std::string kind = Name(idleUpgrade);
   for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string key = framework::LocalisationHelper::FormatLocalisationKey("idle", "level_prefix_" + kind);
-  TemplateDataManager* data = Initialiser().dataManager();
+  TemplateDataManager* data = DataManager();
   subtitle = data != nullptr ? data->ConvertLocalisationText(key) : key;
   return subtitle != key;
 }
@@ -344,8 +344,8 @@ void IdleTemplateGameManager::Upgrade(IdleUpgrade idleUpgrade, std::int32_t worl
   SetCurrency(Currency() - cost);
   const std::string name = Name(idleUpgrade);
   LogCurrencySink("Upgrade", name, cost);
-  if (TemplateAnalyticsManager* analytics = Initialiser().analyticsManager())
-    analytics->LogIdleUpgrade("Upgrade", name, level, cost);
+  if (TemplateAnalyticsManager* analytics = AnalyticsManager()) analytics->LogIdleUpgrade("Upgrade", name, level, cost);
+  ShowInterstitial(AdvertServedReason::Upgrade, nullptr, nullptr);
   UpgradeHasChangedLevel(idleUpgrade, level);
 }
 
@@ -374,23 +374,23 @@ double IdleTemplateGameManager::GetOfflineReward(std::int32_t duration) const {
 }
 
 void IdleTemplateGameManager::LogCurrencySource(const std::string& type, const std::string& id, double amount) {
-  if (TemplateAnalyticsManager* analytics = Initialiser().analyticsManager())
+  if (TemplateAnalyticsManager* analytics = AnalyticsManager())
     analytics->LogResourceEvent(TemplateAnalyticsManager::Flow::Source, type, id, amount, "SoftCurrency");
 }
 
 void IdleTemplateGameManager::LogCurrencySink(const std::string& type, const std::string& id, double cost) {
   LogAccumulatedProduct();
-  if (TemplateAnalyticsManager* analytics = Initialiser().analyticsManager())
+  if (TemplateAnalyticsManager* analytics = AnalyticsManager())
     analytics->LogResourceEvent(TemplateAnalyticsManager::Flow::Sink, type, id, cost, "SoftCurrency");
 }
 
 void IdleTemplateGameManager::LogHardCurrencySource(const std::string& type, const std::string& id, double amount) {
-  if (TemplateAnalyticsManager* analytics = Initialiser().analyticsManager())
+  if (TemplateAnalyticsManager* analytics = AnalyticsManager())
     analytics->LogResourceEvent(TemplateAnalyticsManager::Flow::Source, type, id, amount, "HardCurrency");
 }
 
 void IdleTemplateGameManager::LogHardCurrencySink(const std::string& type, const std::string& id, double cost) {
-  if (TemplateAnalyticsManager* analytics = Initialiser().analyticsManager())
+  if (TemplateAnalyticsManager* analytics = AnalyticsManager())
     analytics->LogResourceEvent(TemplateAnalyticsManager::Flow::Sink, type, id, cost, "HardCurrency");
 }
 

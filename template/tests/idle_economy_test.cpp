@@ -241,6 +241,18 @@ TEST_F(IdleEconomyTest, WithWorldIdsOnlyTheZoneOfUpgradeKeysChanges) {
   EXPECT_EQ(economy.Currency(), 5);
 }
 
+TEST_F(IdleEconomyTest, WithoutGameDataTheMigrationHasNothingToMove) {
+  EconomyGameManager::hooks.patchMode = Mode::World;
+  AddStartupScene(R"("gameManagerType": "EconomyGameManager")");
+  Store().SetString("IdleGameManager_SoftCurrency", "4");
+  BootStartup();
+  EconomyGameManager& economy = Economy();
+  EXPECT_EQ(Initialiser().MetaDataStorage(), nullptr);
+  EXPECT_EQ(economy.WorldCount(), 0);
+  EXPECT_EQ(economy.GetMaximumUpgradeLevel(IdleUpgrade::Product), -1);
+  EXPECT_EQ(Store().GetString("IdleGameManager_SoftCurrency"), "4");
+}
+
 // ---- balances -----------------------------------------------------------------------------------
 
 TEST_F(IdleEconomyTest, ABalanceReadsItsDefaultUntilWrittenAndAWriteOfTheCachedValueDoesNothing) {
