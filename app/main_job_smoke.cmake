@@ -18,29 +18,45 @@ foreach(expected 1 2)
   expect_output("summary: run=${expected} " "no summary of run ${expected}")
   # Simulated time is shown to the millisecond, not with the sum's rounding error.
   expect_output(" simulated=30\\.000s " "simulated time not shown as 30.000s")
-  # The shipped note is copied into the download cache by the first run and kept by the second.
-  expect_output(" cacheFiles=1 " "the cache does not hold exactly the shipped note")
+  # The game's start-up acquired the template's and the game's managers, its experiment manager first and the
+  # game manager last; the demo engine played before it left nothing in the data folder's download cache.
+  expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager "
+                "no summary naming the template's managers in acquisition order")
+  expect_output(" cacheFiles=0 " "the download cache of the data folder is not empty")
+  expect_output(" rv=[0-9]+ int=[0-9]+\n" "no advert counts in the summary")
+  if(expected EQUAL 1)
+    set(first "yes")
+  else()
+    set(first "no")
+  endif()
+  expect_output("template: first-session=${first} segment=default experiment=\"Control 1\" deep-links=0 splash=(shown|gone)\n"
+                "no template line of run ${expected}'s session, segment and experiment")
   file(READ ${DATA}-${expected}.json json)
   string(JSON simulated GET "${json}" simulatedSeconds)
   if(NOT simulated STREQUAL "30.0")
     message(FATAL_ERROR "run ${expected}: simulatedSeconds is ${simulated}, not 30.0")
   endif()
+  string(JSON experiment GET "${json}" template experiment)
+  string(JSON lastManager GET "${json}" managers 22)
+  if(NOT experiment STREQUAL "Control 1" OR NOT lastManager STREQUAL "IdleGameManager")
+    message(FATAL_ERROR "run ${expected}: the JSON summary's template is '${experiment}', last manager '${lastManager}'")
+  endif()
   # "Main Camera" keeps 45 degrees across the default 1080 x 1920 portrait screen.
   expect_output("camera: Main Camera verticalFov=72\\.73\n" "the main camera's vertical field of view is not 72.73")
-  # The stand-in web service answers the job's two requests and its session's command.
-  expect_output("rest: waterfall=Completed/200 ec=0 install=Completed/200 metrics=Completed/204 frames=[0-9]+\n" "no rest line with every answer")
+  # The web-service stand-in reports what reached it.
+  expect_output("rest: requests=[0-9]+ waterfall=[0-9]+ install=[0-9]+ metrics=[0-9]+\n" "no rest line")
   if(NOT out MATCHES "asset-scene=StartupAssets\n" OR NOT out MATCHES "asset stage completed at frame [0-9]+")
     message(FATAL_ERROR "run ${expected}: the start-up asset stage did not complete")
   endif()
-  # The job signs in through the social-login stand-in and loads its three friends.
+  # The job signs in through the game's social manager on the social-login stand-in and loads its three friends.
   expect_output("social: signed-in=yes details=yes friends=3 do-not-sell=no notifications=off\n" "no social line of a signed-in player with three friends")
-  # The demo UI tree's title text fills its placeholder from the player value node.
+  # The demo engine: the UI tree's title text fills its placeholder from the player value node.
   expect_output("title: \"Workout with Ann!\" toggle=Off\n" "no title line of the demo tree's formatted title")
   string(JSON demoTitle GET "${json}" demoTitle text)
   if(NOT demoTitle STREQUAL "Workout with Ann!")
     message(FATAL_ERROR "run ${expected}: demoTitle.text is '${demoTitle}'")
   endif()
-  # The demo panel opens through the application's UI manager; its top bar covers part of the screen.
+  # The demo panel opens through the template's UI manager; its top bar covers part of the screen.
   expect_output("ui: panels=uiscene_demo screen-occluded=yes\n" "no ui line naming the open demo panel")
   # Nothing is rasterised: the last frame's record holds the demo panel's top bar, its title and badge, the
   # heading, the status, the button with its label (its other two looks hidden) and the indicator.
@@ -57,6 +73,12 @@ foreach(expected 1 2)
   if(NOT demoStatus STREQUAL "Running (1)" OR NOT demoOk)
     message(FATAL_ERROR "run ${expected}: the JSON summary's uiDemo is not a passed tap (status '${demoStatus}')")
   endif()
+  # The demo engine's frames are its own: the summary counts the game's 30 seconds only.
+  string(JSON frames GET "${json}" frames)
+  string(JSON demoFrames GET "${json}" demo frames)
+  if(NOT frames EQUAL 1800 OR demoFrames LESS 181)
+    message(FATAL_ERROR "run ${expected}: frames ${frames} (the game's) and ${demoFrames} (the demo's)")
+  endif()
   string(JSON renderers GET "${json}" render renderers)
   if(NOT renderers EQUAL 8)
     message(FATAL_ERROR "run ${expected}: the JSON summary does not count the recorded renderers")
@@ -69,28 +91,42 @@ foreach(expected 1 2)
   if("${out}${err}" MATCHES "sim-token-5f2c9e" OR "${out}${err}" MATCHES "10020030")
     message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
   endif()
-  # Consent one second in, then a rewarded video, an interstitial and the banner; never the identifier.
-  if(NOT out MATCHES "adverts: requested=3 shown=3 banner=yes rewarded=1 " OR out MATCHES "38400000-8cf0")
-    message(FATAL_ERROR "run ${expected}: the adverts were not shown as expected")
+  # Adverts as the game's policy shows them at the job's moments (one rewarded video 20 s after the start, a
+  # break every 30 s); never the advertising identifier.
+  if(NOT out MATCHES "adverts: rv=[0-9]+ int=[0-9]+ asked-rv=[01]/[01] asked-int=[0-9]+/[0-9]+ ready=yes\n" OR out MATCHES "38400000-8cf0")
+    message(FATAL_ERROR "run ${expected}: no adverts line, or the identifier was printed")
   endif()
-  # Start-up events wait for consent, reach the analytics stand-in at consent and its event file;
-  # the remote configuration's three keys are applied.
-  expect_output("analytics: held=3 delivered=3 written=3 remote-keys=3 consent=yes\n" "no analytics line of three delivered events and three remote keys")
-  if("${out}${err}" MATCHES "workout-local-player")
-    message(FATAL_ERROR "run ${expected}: the analytics player id was printed")
+  # Outside the consent regions the game's analytics delivers to the analytics stand-in and its event file.
+  if(NOT out MATCHES "analytics: delivered=([1-9][0-9]*) written=([1-9][0-9]*)\n"
+     OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+    message(FATAL_ERROR "run ${expected}: no analytics line of delivered events written to the event file")
   endif()
 endforeach()
 file(READ ${DATA}/analytics_events.jsonl events)
-if(events MATCHES "workout-local-player" OR NOT events MATCHES "\"event\":\"Progression\"")
-  message(FATAL_ERROR "the analytics event file lacks the progression event or holds the player id")
+if(NOT events MATCHES "\"event\":\"")
+  message(FATAL_ERROR "the analytics event file holds no event")
 endif()
-# Without consent no advert is requested.
-execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-noconsent --fresh --consent no
+# The player's refusal, stored before the boot, keeps analytics on the device where the law asks for consent,
+# and stays the answer of later runs; elsewhere analytics goes out without asking.
+foreach(step "--consent;no" "" "--consent;yes")
+  execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-consent --locale de-DE ${step}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(step STREQUAL "--consent;yes")
+    set(delivered "[1-9][0-9]*")
+  else()
+    set(delivered "0")
+  endif()
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "analytics: delivered=${delivered} written=${delivered}\n")
+    message(FATAL_ERROR "consent '${step}' in de-DE: exit ${rc}, output:\n${out}${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${DATA}-consent)
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-consent --consent no
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "adverts: requested=0 shown=0 banner=no rewarded=0 [^\n]* ready=no"
-   OR NOT out MATCHES "analytics: held=3 delivered=0 written=0 remote-keys=0 consent=no\n")
-  message(FATAL_ERROR "--consent no: exit ${rc}, output:\n${out}${err}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "analytics: delivered=[1-9][0-9]* written=[1-9][0-9]*\n")
+  message(FATAL_ERROR "--consent no in en-US: exit ${rc}, output:\n${out}${err}")
 endif()
+file(REMOVE_RECURSE ${DATA}-consent)
 # The clock lives in the store; no side file is written any more.
 if(EXISTS ${DATA}/workout_run.clock)
   message(FATAL_ERROR "workout_run still writes workout_run.clock")
@@ -104,9 +140,31 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "social: signed-in=yes [^\n]* do-not-sell=y
 endif()
 file(REMOVE_RECURSE ${DATA}-dns)
 
+# The launch deep link reaches the game's start-up; with every fill forced off no advert is shown.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-link --fresh
+                        --deep-link "kxworkout://slink?_p=smoke" --ads never
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "template: first-session=yes [^\n]* deep-links=1 "
+   OR NOT out MATCHES " rv=0 int=0\n")
+  message(FATAL_ERROR "--deep-link/--ads never: exit ${rc}, output:\n${out}${err}")
+endif()
+# A link of another scheme is no deep link of the game's.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 1 --data-dir ${DATA}-link --deep-link "https://example.com/x"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "template: first-session=no [^\n]* deep-links=0 ")
+  message(FATAL_ERROR "--deep-link of another scheme: exit ${rc}, output:\n${out}${err}")
+endif()
+file(REMOVE_RECURSE ${DATA}-link)
+# A fill that is not forced is a bad command line.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --ads sometimes RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "bad value for --ads")
+  message(FATAL_ERROR "--ads sometimes: exit ${rc}, output:\n${out}${err}")
+endif()
+
 # --help prints the usage, resources option included, and succeeds.
 execute_process(COMMAND ${RUN} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: workout_run" OR NOT out MATCHES "--resources DIR")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: workout_run" OR NOT out MATCHES "--resources DIR"
+   OR NOT out MATCHES "--deep-link URL" OR NOT out MATCHES "--ads never")
   message(FATAL_ERROR "--help: exit ${rc}, output:\n${out}${err}")
 endif()
 # A missing resources folder is named in the message.

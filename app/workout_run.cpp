@@ -1,14 +1,19 @@
-// The headless main job: boots the engine on the authored resources, plays a
-// number of simulated seconds on the stepped clock and prints what happened.
-// Persistence is real: the preference store lives in --data-dir, so a second
-// run continues where the first stopped, and a killed run continues from its
-// last autosave. It exits non-zero when anything logged an exception, when a
-// save failed, when the demo panel's tap did not get through, and, before
-// playing, when the store cannot be saved at all.
+// The headless main job. It first plays the demo panel in a short engine of
+// its own (a tap on its button, read back from what was drawn; its frames are
+// not counted), then boots the game on the authored resources: the project's
+// first scene is the template's start-up, which acquires the template's and
+// the game's managers. It plays a number of simulated seconds on the stepped
+// clock and prints what happened. Persistence is real: the preference store
+// lives in --data-dir, so a second run continues where the first stopped, and
+// a killed run continues from its last autosave. It exits non-zero when
+// anything logged an exception, when a save failed, when the demo panel's tap
+// did not get through, and, before playing, when the store cannot be saved at
+// all.
 //
 //   workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]
 //               [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]
-//               [--consent yes|no] [--json FILE] [--script FILE] [--help]
+//               [--consent yes|no] [--deep-link URL] [--ads never|always]
+//               [--json FILE] [--script FILE] [--help]
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -27,20 +32,24 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "framework/localisation/locale.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/services/notification_manager.hpp"
 #include "framework/startup/manager_root.hpp"
-#include "app/social/social_sign_in_manager.hpp"
-#include "app/ui/app_ui_manager.hpp"
+#include "app/social/social_sign_in.hpp"
 #include "app/ui/demo_drive.hpp"
+#include "app/ui/demo_startup_initialiser.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
-#include "app/online/workout_analytics.hpp"
+#include "app/online/analytics_record.hpp"
+#include "app/online/consent_answer.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
+#include "game/startup/game_idle_template_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
 #include "platform/device/input_script.hpp"
 #include "media/capture/screen_capture_manager.hpp"
@@ -62,6 +71,7 @@
 #include "ui/widgets/tarvolin_button.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "platform/sdk/ads_sdk.hpp"
+#include "platform/sdk/ads_fill_override.hpp"
 #include "platform/uikit/canvas_update.hpp"
 #include "platform/uikit/layout.hpp"
 #include "platform/uikit/rect_geometry.hpp"
@@ -83,13 +93,19 @@ struct Options {
   std::string screenshot;
   // Never the environment, so the privacy answers are the same on every machine.
   LocaleCodes locale{"en", "US"};
-  bool consent = true;
+  // The player's stored answer to the consent question; none leaves the save's (or the game's default).
+  std::optional<bool> consent;
+  // The launch intent's data: the deep link the game was started with.
+  std::optional<std::string> deepLink;
+  // Every advert type fills (or never does) whatever sim/sdk.json scripts.
+  std::optional<AdsFill> adsFill;
 };
 
 constexpr const char* kUsage =
     "usage: workout_run [--resources DIR] [--seconds N] [--data-dir DIR] [--fresh]\n"
     "                   [--away-minutes M] [--locale ll-CC] [--screenshot NAME] [--do-not-sell]\n"
-    "                   [--consent yes|no] [--json FILE] [--script FILE] [--help]\n"
+    "                   [--consent yes|no] [--deep-link URL] [--ads never|always]\n"
+    "                   [--json FILE] [--script FILE] [--help]\n"
     "  --resources DIR    the authored resources to boot from (default: resources)\n"
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
@@ -98,10 +114,15 @@ constexpr const char* kUsage =
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
-    "  --consent yes|no   whether advert and analytics consent is granted one second in (default: yes)\n"
+    "  --consent yes|no   the player's answer to the consent question, stored before the game boots\n"
+    "                     (default: the saved answer, or the game's own default)\n"
+    "  --deep-link URL    the deep link the game is launched with (the launch intent's data)\n"
+    "  --ads never|always every advert type fills never or always, over sim/sdk.json's script\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
     "  --help             print this text and exit\n"
+    "It plays the demo panel in an engine of its own first (not counted in the summary),\n"
+    "then boots the game's start-up scene.\n"
     "Exits 0 on a clean run, 1 when an exception was logged, a save failed, the demo\n"
     "panel's tap did not get through or the data folder cannot be saved in (then\n"
     "before playing), 2 on a bad command line.\n";
@@ -145,6 +166,11 @@ Options ParseOptions(int argc, char** argv) {
       const std::string answer = value();
       if (answer != "yes" && answer != "no") Usage("bad value for --consent (expected yes or no)");
       o.consent = answer == "yes";
+    }
+    else if (arg == "--deep-link") o.deepLink = value();
+    else if (arg == "--ads") {
+      o.adsFill = ParseAdsFillOverride(value());
+      if (!o.adsFill) Usage("bad value for --ads (expected never or always)");
     }
     else if (arg == "--fresh") o.fresh = true;
     else if (arg == "--do-not-sell") o.doNotSell = true;
@@ -373,6 +399,114 @@ DemoTitle ReadDemoTitle(Engine& engine) {
   return title;
 }
 
+// What the demo engine showed: its panel, its lines and the drive's outcome.
+struct DemoRun {
+  tv::app::DemoPanelDrive drive;
+  DemoTitle title{"", "", "not read"};
+  std::string uiLine = "ui: not started";
+  std::string renderLine = "render: no canvases";
+  std::string layoutLine = "layout: demo not laid out";
+  std::size_t renderCanvases = 0, renderRenderers = 0, renderDrawing = 0;
+  std::vector<std::string> uiPanels;
+  bool uiOccluded = false;
+  uint64_t frames = 0;
+};
+
+// Frames the demo engine plays at most: the tap at one second, its reading
+// two seconds later, and room to spare.
+constexpr uint64_t kDemoFrames = 4 * 60;
+// With the drive off, enough for the panel to open and lay out.
+constexpr uint64_t kDemoFramesOff = 60;
+
+// The demo panel in an engine of its own: the same resources and device, but
+// a preference store in memory and a scratch data folder, so nothing of it
+// reaches the game's save. Its frames are its own.
+DemoRun PlayDemo(const EngineConfig& base, bool driveOff) {
+  DemoRun run;
+  if (driveOff) run.drive = tv::app::DemoPanelDrive("an input script plays the touches");
+  std::error_code ec;
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path(ec) / ("workout_run_demo_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(scratch, ec);
+  EngineConfig config = base;
+  config.dataDir.clear();
+  config.device.persistent_data_path = scratch.string();
+  config.device.launch_intent_data.reset();
+  {
+    Engine engine(std::move(config));
+    try {
+      engine.Boot(tv::app::DemoStartupInitialiser::kSceneName);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "workout_run: the demo engine did not boot: %s\n", e.what());
+      run.title.failure = "the demo engine did not boot";
+      return run;
+    }
+    const uint64_t frames = driveOff ? kDemoFramesOff : kDemoFrames;
+    for (uint64_t frame = 0; frame < frames && !run.drive.Done() && !run.drive.Failed(); ++frame) {
+      run.drive.Poll(engine);
+      engine.Step(1.0 / 60);
+    }
+    run.drive.Finish(engine);
+    run.frames = engine.Times().frameCount;
+    if (const auto* demo = SceneObject::FindFirstOfType<tv::app::DemoStartupInitialiser>();
+        demo != nullptr && demo->uiManager() != nullptr) {
+      run.uiPanels = demo->uiManager()->OpenPanelNames();
+      run.uiOccluded = demo->uiManager()->IsScreenOccluded();
+      run.uiLine = "ui: panels=" + (run.uiPanels.empty() ? std::string("none") : Join(run.uiPanels)) +
+                   " screen-occluded=" + (run.uiOccluded ? "yes" : "no");
+    }
+    run.title = ReadDemoTitle(engine);
+    // What the last frame's render phase recorded of the UI.
+    if (const auto* canvases = tv::platform::CanvasUpdateRegistry::Current()) {
+      const tv::platform::FrameSnapshot& snapshot = canvases->lastSnapshot();
+      run.renderCanvases = snapshot.canvases.size();
+      run.renderRenderers = snapshot.renderers.size();
+      run.renderDrawing = snapshot.DrawingRendererCount();
+      run.renderLine = "render: canvases=" + std::to_string(run.renderCanvases) + " renderers=" +
+                       std::to_string(run.renderRenderers) + " drawing=" + std::to_string(run.renderDrawing);
+    }
+    run.layoutLine = DemoLayoutLine();
+    engine.Quit();
+  }
+  std::filesystem::remove_all(scratch, ec);
+  return run;
+}
+
+// The game's start-up as the run leaves it: the template's initialiser
+// (a new one after a restart) and what it decided.
+struct TemplateState {
+  bool found = false;
+  bool firstSession = false;
+  std::string segment = "-";
+  std::string experiment = "-";
+  std::size_t deepLinks = 0;
+  bool splashShown = false;
+
+  std::string Line() const {
+    if (!found) return "template: no start-up initialiser";
+    return std::string("template: first-session=") + (firstSession ? "yes" : "no") + " segment=" + segment +
+           " experiment=\"" + experiment + "\" deep-links=" + std::to_string(deepLinks) +
+           " splash=" + (splashShown ? "shown" : "gone");
+  }
+};
+
+TemplateState ReadTemplate() {
+  TemplateState state;
+  auto* initialiser = SceneObject::FindFirstOfType<tv::game::GameIdleTemplateInitialiser>();
+  if (initialiser == nullptr || !initialiser->activated()) return state;
+  state.found = true;
+  state.firstSession = initialiser->FirstSession();
+  state.deepLinks = initialiser->deepLinkList().size();
+  state.splashShown = initialiser->logoSplash() != nullptr;
+  try {
+    state.segment = initialiser->Segment();
+  } catch (const std::exception& e) {
+    state.segment = std::string("unavailable (") + e.what() + ")";
+  }
+  state.experiment = initialiser->CurrentExperiment().ModeName();
+  return state;
+}
+
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (!std::filesystem::is_directory(options.resources)) {
@@ -397,27 +531,24 @@ int main(int argc, char** argv) {
   bool unsavedAtExit = false;
   AssetStageWatch assetStage;
   std::string localeLine;
-  std::string touchLine = "touch: touches=0 taps=0 swipes=0";
+  std::string touchLine = "touch: played=0 touches=0 taps=0 swipes=0";
   std::array<int, 3> touchCounts{};
+  // Fingers that came down on the screen, as the engine's input had them, and
+  // those of them that landed on the UI (the touch manager leaves those alone).
+  int touchesPlayed = 0;
+  int touchesOnUi = 0;
   std::string screenshotFile;
   // The start-up scene's main camera, fitted to a fixed horizontal field of view.
   std::optional<float> cameraFov;
   std::string socialLine = "social: not started";
-  DemoTitle demoTitle{"", "", "not read"};
-  std::string uiLine = "ui: not started";
-  std::string renderLine = "render: no canvases";
-  std::string layoutLine = "layout: demo not laid out";
-  std::size_t renderCanvases = 0, renderRenderers = 0, renderDrawing = 0;
-  std::vector<std::string> uiPanels;
-  bool uiOccluded = false;
   tv::app::SocialSummary social;
-  tv::app::WebServiceExercise webService;
-  tv::app::AdvertShowcase adverts(options.consent);
-  tv::app::AnalyticsShowcase analytics(options.consent);
+  tv::app::SocialSignIn socialSignIn(options.doNotSell);
+  tv::app::AdvertShowcase adverts;
+  tv::app::AnalyticsRecord analytics;
   std::string analyticsLine = "analytics: not started";
-  // A script plays the user's own touches; a tap of the job's own would mix in.
-  tv::app::DemoPanelDrive demo = options.scriptFile.empty() ? tv::app::DemoPanelDrive()
-                                                            : tv::app::DemoPanelDrive("an input script plays the touches");
+  std::string restLine = "rest: not started";
+  TemplateState templateState;
+  DemoRun demo;
   const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
   {
     EngineConfig config;
@@ -427,6 +558,7 @@ int main(int argc, char** argv) {
     config.device.persistent_data_path = options.dataDir.string();
     config.device.locale_language = options.locale.language;
     config.device.locale_country = options.locale.country;
+    config.device.launch_intent_data = options.deepLink;
     try {
       // The application's facts come from the project file, as on a device.
       ProjectSettings::LoadFile(options.resources / "project" / "project.json").ApplyTo(config);
@@ -448,7 +580,9 @@ int main(int argc, char** argv) {
     }
     // The scenes name framework components by type.
     tv::app::RegisterTypes(TypeRegistry::Instance());
-    tv::app::SocialSignInManager::DoNotSell() = options.doNotSell;
+    // A script plays the user's own touches in the game; the demo's tap would be none of them.
+    demo = PlayDemo(config, script.has_value());
+
     Engine engine(std::move(config));
     ConfigureSocialLogin(engine, options.resources);
     PrefStore& prefs = engine.Prefs();
@@ -459,6 +593,7 @@ int main(int argc, char** argv) {
       Logger::Get().SetHandler(Logger::DefaultHandler());
       return 1;
     }
+    if (options.consent) tv::app::StoreConsentAnswer(prefs, tv::app::kGameManagerKey, *options.consent);
     bool legacyClock = false;
     // Time away moves the device clock before boot, so offline time shows at start.
     engine.Clock().SetUtcNow(ReadClock(prefs, options.dataDir, legacyClock) +
@@ -474,7 +609,9 @@ int main(int argc, char** argv) {
     try {
       std::ifstream simFile(options.resources / "sim" / "sdk.json");
       const nlohmann::json sim = simFile ? nlohmann::json::parse(simFile) : nlohmann::json::object();
-      AdsSdk::Install(engine, AdsConfigFromJson(sim.value("ads", nlohmann::json())));
+      AdsConfig ads = AdsConfigFromJson(sim.value("ads", nlohmann::json()));
+      if (options.adsFill) OverrideAdsFill(ads, *options.adsFill);
+      AdsSdk::Install(engine, std::move(ads));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "workout_run: sim/sdk.json: %s\n", e.what());
       return 1;
@@ -497,15 +634,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "workout_run: boot failed: %s\n", e.what());
       return 1;
     }
-    runNumber = prefs.GetInt(kRunCountKey, 0) + 1;
-    prefs.SetInt(kRunCountKey, runNumber);
-    // From here every save holds the new run and a clock of its own moment: the
-    // hook writes it each frame just before the autosave looks.
-    WriteClock(prefs, engine.Clock().UtcNow());
-    engine.AddPhaseHook(Phase::EndOfFrame, [&engine] { WriteClock(engine.Prefs(), engine.Clock().UtcNow()); });
     for (const auto& scene : engine.LoadedScenes()) bootedScenes.push_back(scene->name());
-    std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
-                options.resources.string().c_str(), options.dataDir.string().c_str());
 
     if (script) engine.Input().Play(std::move(*script));
     // Touches, taps and swipes as the touch manager reports them.
@@ -524,32 +653,47 @@ int main(int argc, char** argv) {
     };
 
     constexpr double kDt = 1.0 / 60;
-    const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
-    for (uint64_t frame = 1; frame <= totalFrames; ++frame) {
+    auto playFrame = [&](uint64_t frame) {
       assetStage.Poll(engine);
       listenToTouches();
-      if (!webService.Started()) {
-        tv::online::RestManager* rest = nullptr;
-        tv::online::CommandSessionManager* sessions = nullptr;
-        auto* root = tv::framework::ManagerRoot::Find();
-        if (root != nullptr && root->TryGetManager(rest) && root->TryGetManager(sessions))
-          webService.Start(*rest, *sessions, engine.Times().frameCount);
-      }
+      socialSignIn.Poll();
       adverts.Poll(engine);
-      analytics.Poll(engine);
-      demo.Poll(engine);
       engine.Step(kDt);
-      webService.Poll(engine.Times().frameCount);
+      for (int i = 0; i < engine.Input().touchCount(); ++i) {
+        const Touch& touch = engine.Input().GetTouch(i);
+        if (touch.phase != TouchPhase::Began) continue;
+        ++touchesPlayed;
+        auto* root = tv::framework::ManagerRoot::Find();
+        tv::media::TouchManager* touchManager = nullptr;
+        if (root != nullptr && root->TryGetManager(touchManager) && touchManager->IsUiTouched(touch.fingerId))
+          ++touchesOnUi;
+      }
       if (frame % 600 == 0) {
         const Snapshot s = Take(engine);
         std::printf("t=%.0fs frames=%llu scenes=%s objects=%zu prefs=%zu\n", s.simulated,
                     static_cast<unsigned long long>(s.frames), Join(s.scenes).c_str(), s.objects, s.prefKeys);
       }
-    }
+    };
+    const auto totalFrames = static_cast<uint64_t>(options.seconds * 60 + 0.5);
+    // The game's start-up runs in the first frame and saves the store at once
+    // (its launch flag): the run counts from after that frame, so a save that
+    // holds this run's counter always holds a clock that moved on with it.
+    uint64_t frame = 1;
+    if (totalFrames > 0) playFrame(frame++);
+    runNumber = prefs.GetInt(kRunCountKey, 0) + 1;
+    prefs.SetInt(kRunCountKey, runNumber);
+    // From here every save holds the new run and a clock of its own moment: the
+    // hook writes it each frame just before the autosave looks.
+    WriteClock(prefs, engine.Clock().UtcNow());
+    engine.AddPhaseHook(Phase::EndOfFrame, [&engine] { WriteClock(engine.Prefs(), engine.Clock().UtcNow()); });
+    std::printf("workout_run: run %d, booted %s from %s, data in %s\n", runNumber, Join(bootedScenes).c_str(),
+                options.resources.string().c_str(), options.dataDir.string().c_str());
+    for (; frame <= totalFrames; ++frame) playFrame(frame);
     last = Take(engine);
-    demo.Finish(engine);
-    touchLine = "touch: touches=" + std::to_string(counts.touches) + " taps=" + std::to_string(counts.taps) +
-                " swipes=" + std::to_string(counts.swipes);
+    // A touch on the UI (the logo splash while it covers the screen, a panel) is not the game's.
+    touchLine = "touch: played=" + std::to_string(touchesPlayed) + " on-ui=" + std::to_string(touchesOnUi) +
+                " touches=" + std::to_string(counts.touches) +
+                " taps=" + std::to_string(counts.taps) + " swipes=" + std::to_string(counts.swipes);
     touchCounts = {counts.touches, counts.taps, counts.swipes};
     if (!options.screenshot.empty()) screenshotFile = CaptureLastFrame(engine, options.screenshot);
     auto yesNo = [](bool answer) { return answer ? "yes" : "no"; };
@@ -558,32 +702,14 @@ int main(int argc, char** argv) {
                  " gdpr=" + yesNo(Locale::GdprRegion()) + " dpa18=" + yesNo(Locale::IsDpa18Region(Locale::Region())) +
                  " ccpa=" + yesNo(Locale::CcpaRegion());
     if (const tv::platform::Camera* camera = tv::platform::Camera::main()) cameraFov = camera->fieldOfView();
-    if (auto* root = tv::framework::ManagerRoot::Find()) {
-      tv::app::SocialSignInManager* signIn = nullptr;
-      if (root->TryGetManager(signIn)) {
-        social = signIn->Summary();
-        socialLine = SocialLine(social);
-      }
-      tv::app::AppUiManager* uiManager = nullptr;
-      if (root->TryGetManager(uiManager)) {
-        uiPanels = uiManager->OpenPanelNames();
-        uiOccluded = uiManager->IsScreenOccluded();
-        uiLine = "ui: panels=" + (uiPanels.empty() ? std::string("none") : Join(uiPanels)) +
-                 " screen-occluded=" + (uiOccluded ? "yes" : "no");
-      }
+    if (socialSignIn.Started()) {
+      social = socialSignIn.Summary();
+      socialLine = SocialLine(social);
     }
-    demoTitle = ReadDemoTitle(engine);
+    templateState = ReadTemplate();
+    adverts.Read(engine);
     analyticsLine = analytics.Line(engine, analyticsFile);
-    // What the last frame's render phase recorded of the UI.
-    if (const auto* canvases = tv::platform::CanvasUpdateRegistry::Current()) {
-      const tv::platform::FrameSnapshot& snapshot = canvases->lastSnapshot();
-      renderCanvases = snapshot.canvases.size();
-      renderRenderers = snapshot.renderers.size();
-      renderDrawing = snapshot.DrawingRendererCount();
-      renderLine = "render: canvases=" + std::to_string(renderCanvases) + " renderers=" +
-                   std::to_string(renderRenderers) + " drawing=" + std::to_string(renderDrawing);
-    }
-    layoutLine = DemoLayoutLine();
+    restLine = tv::app::WebServiceStandIn::Line(engine);
     engine.Quit();
     failedSaves = prefs.failed_saves();
     unsavedAtExit = prefs.HasUnsavedChanges();
@@ -608,14 +734,16 @@ int main(int argc, char** argv) {
   }
 
   std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
-              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu\n",
+              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu rv=%d int=%d\n",
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
-              handler->exceptions, handler->errors, failedSaves);
+              handler->exceptions, handler->errors, failedSaves, adverts.counts().rewardedVideos,
+              adverts.counts().interstitials);
   {
     auto mapped = [&](const char* name) {
       return std::find(last.managers.begin(), last.managers.end(), name) != last.managers.end() ? "yes" : "no";
     };
+    std::printf("%s\n", templateState.Line().c_str());
     std::printf("scenes: SceneManager=%s AssetManager=%s DebugManager=%s asset-scene=%s\n", mapped("SceneManager"),
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
@@ -626,23 +754,25 @@ int main(int argc, char** argv) {
     else
       std::printf("camera: no main camera\n");
     std::printf("%s\n", socialLine.c_str());
-    if (demoTitle.failure.empty())
-      std::printf("title: \"%s\" toggle=%s\n", demoTitle.text.c_str(), demoTitle.toggle.c_str());
-    else
-      std::printf("title: unavailable (%s)\n", demoTitle.failure.c_str());
-    std::printf("%s\n", uiLine.c_str());
-    std::printf("%s\n", webService.Line().c_str());
+    std::printf("%s\n", restLine.c_str());
     std::printf("%s\n", adverts.Line().c_str());
     std::printf("%s\n", analyticsLine.c_str());
-    std::printf("%s\n", renderLine.c_str());
-    std::printf("%s\n", layoutLine.c_str());
-    std::printf("%s\n", demo.Line().c_str());
     if (assetStage.frame != 0)
       std::printf("asset stage completed at frame %llu\n", static_cast<unsigned long long>(assetStage.frame));
     else
       std::printf("asset stage did not complete\n");
+    // The demo engine's own lines.
+    if (demo.title.failure.empty())
+      std::printf("title: \"%s\" toggle=%s\n", demo.title.text.c_str(), demo.title.toggle.c_str());
+    else
+      std::printf("title: unavailable (%s)\n", demo.title.failure.c_str());
+    std::printf("%s\n", demo.uiLine.c_str());
+    std::printf("%s\n", demo.renderLine.c_str());
+    std::printf("%s\n", demo.layoutLine.c_str());
+    std::printf("%s\n", demo.drive.Line().c_str());
   }
-  if (demo.Failed()) std::fprintf(stderr, "workout_run: the demo panel's tap failed: %s\n", demo.Line().c_str());
+  if (demo.drive.Failed())
+    std::fprintf(stderr, "workout_run: the demo panel's tap failed: %s\n", demo.drive.Line().c_str());
   if (failedSaves > 0 || unsavedAtExit) {
     std::fprintf(stderr, "workout_run: %zu preference save(s) failed%s\n", failedSaves,
                  unsavedAtExit ? "; the last changes were not saved" : "");
@@ -661,12 +791,23 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    j["template"] = {{"firstSession", templateState.firstSession},
+                     {"segment", templateState.segment},
+                     {"experiment", templateState.experiment},
+                     {"deepLinks", templateState.deepLinks},
+                     {"splashShown", templateState.splashShown}};
+    j["adverts"] = {{"rv", adverts.counts().rewardedVideos},
+                    {"int", adverts.counts().interstitials},
+                    {"askedRewardedVideos", adverts.rewardedAsked()},
+                    {"askedInterstitials", adverts.breaksAsked()},
+                    {"ready", adverts.ready()}};
+    j["touchesPlayed"] = touchesPlayed;
+    j["touchesOnUi"] = touchesOnUi;
     j["touches"] = touchCounts[0];
     j["taps"] = touchCounts[1];
     j["swipes"] = touchCounts[2];
     if (!options.screenshot.empty()) j["screenshot"] = screenshotFile;
     if (cameraFov) j["mainCameraVerticalFov"] = *cameraFov;
-    if (demoTitle.failure.empty()) j["demoTitle"] = {{"text", demoTitle.text}, {"toggle", demoTitle.toggle}};
     j["social"] = {{"signedIn", social.signedIn},
                    {"details", social.detailsArrived},
                    {"friendsLoaded", social.friendsLoaded},
@@ -674,13 +815,16 @@ int main(int argc, char** argv) {
                    {"doNotSell", social.doNotSell},
                    {"notificationsEnabled", social.notificationsEnabled},
                    {"notificationsActivated", social.notificationsActivated}};
-    j["ui"] = {{"panels", uiPanels}, {"screenOccluded", uiOccluded}};
-    j["rest"] = webService.Line();
-    j["render"] = {{"canvases", renderCanvases}, {"renderers", renderRenderers}, {"drawing", renderDrawing}};
-    j["layout"] = layoutLine;
-    j["uiDemo"] = demo.Json();
+    j["rest"] = restLine;
+    j["demo"] = {{"frames", demo.frames}};
+    if (demo.title.failure.empty()) j["demoTitle"] = {{"text", demo.title.text}, {"toggle", demo.title.toggle}};
+    j["ui"] = {{"panels", demo.uiPanels}, {"screenOccluded", demo.uiOccluded}};
+    j["render"] = {{"canvases", demo.renderCanvases}, {"renderers", demo.renderRenderers},
+                   {"drawing", demo.renderDrawing}};
+    j["layout"] = demo.layoutLine;
+    j["uiDemo"] = demo.drive.Json();
     std::ofstream(options.jsonFile) << j.dump(2) << "\n";
   }
   Logger::Get().SetHandler(Logger::DefaultHandler());
-  return handler->exceptions == 0 && failedSaves == 0 && !unsavedAtExit && !demo.Failed() ? 0 : 1;
+  return handler->exceptions == 0 && failedSaves == 0 && !unsavedAtExit && !demo.drive.Failed() ? 0 : 1;
 }

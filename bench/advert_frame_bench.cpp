@@ -1,5 +1,5 @@
-// The advert manager's and the mediation platform's per-frame work on the
-// authored start-up scene: with no cap waiting (ns per frame, allocations per
+// The game's advert manager's and the mediation platform's per-frame work on
+// the authored start-up scene: with no cap waiting (ns per frame, allocations per
 // frame, must be 0) and with 10 placements waiting for their caps to lift (ns
 // per check).
 #include <benchmark/benchmark.h>
@@ -10,13 +10,13 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "app/online/workout_advert_manager.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/sdk/ads_sdk.hpp"
 #include "platform/testing/allocation_scope.hpp"
+#include "template/adverts/template_advert_manager.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct ReadyAdverts {
   ~ReadyAdverts() { engine.reset(); }
 
   std::unique_ptr<platform::Engine> engine;
-  app::WorkoutAdvertManager* manager = nullptr;
+  tmpl::TemplateAdvertManager* manager = nullptr;
 };
 
 void BM_AdvertManagerOnFrameNoCapWaiting(benchmark::State& state) {

@@ -1,68 +1,66 @@
 #include "app/online/advert_showcase.hpp"
 
-#include "app/online/workout_advert_manager.hpp"
 #include "framework/startup/manager_root.hpp"
+#include "platform/core/logger.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/sdk/ads_sdk.hpp"
+#include "template/adverts/template_advert_manager.hpp"
+#include "template/gamemanager/basic_template_game_manager.hpp"
+#include "template/startup/base_template_initialiser.hpp"
 
 namespace tv::app {
 
-using online::AdType;
+namespace {
+
+// The game manager the game's start-up acquired last, of whatever concrete type.
+tmpl::BasicTemplateGameManager* GameManager() {
+  auto* initialiser = platform::SceneObject::FindFirstOfType<tmpl::BaseTemplateInitialiser>();
+  if (initialiser == nullptr || !initialiser->activated()) return nullptr;
+  return dynamic_cast<tmpl::BasicTemplateGameManager*>(initialiser->BaseGameManager());
+}
+
+}  // namespace
 
 void AdvertShowcase::Poll(platform::Engine& engine) {
+  tmpl::BasicTemplateGameManager* game = GameManager();
+  if (game == nullptr || !game->GameStarted()) return;
+  const double now = engine.Times().time;
+  if (startedAt_ < 0) startedAt_ = now;
+  const double since = now - startedAt_;
+  try {
+    if (!rewardedDone_ && since >= kRewardedVideoAfterSeconds) {
+      rewardedDone_ = true;
+      ++rewardedAsked_;
+      if (game->ShowVideoReward(tmpl::AdvertServedReason::Opportunity, {}, {}, {})) ++rewardedAccepted_;
+    }
+    if (since >= kBreakEverySeconds * (breaksAsked_ + 1)) {
+      ++breaksAsked_;
+      if (game->ShowInterstitial(tmpl::AdvertServedReason::CloseMenu, {}, {})) ++breaksAccepted_;
+    }
+  } catch (const std::exception& e) {
+    platform::Logger::Get().LogException(e);
+  }
+}
+
+void AdvertShowcase::Read(platform::Engine& engine) {
+  counts_ = {};
+  if (platform::AdsSdk* sdk = platform::AdsSdk::Find(engine)) {
+    for (const platform::AdsSdk::Show& show : sdk->ShowsOf(platform::AdsKind::Rewarded))
+      counts_.rewardedVideos += show.closed && show.outcome == platform::AdsShowOutcome::Watched ? 1 : 0;
+    for (const platform::AdsSdk::Show& show : sdk->ShowsOf(platform::AdsKind::Interstitial))
+      counts_.interstitials += show.outcome != platform::AdsShowOutcome::ShowFailed ? 1 : 0;
+  }
   framework::ManagerRoot* root = framework::ManagerRoot::Find();
-  WorkoutAdvertManager* adverts = nullptr;
-  if (root == nullptr || !root->TryGetManager(adverts) || adverts == nullptr) return;
-  if (!activated_) {
-    activated_ = true;
-    static_cast<online::AdvertManager&>(*adverts).Activate([] {});
-  }
-  if (grantConsent_ && !consentAsked_ && engine.Times().time >= 1.0 && adverts->Available()) {
-    consentAsked_ = true;
-    adverts->UpdateConsent(true, true);
-  }
-  ready_ = adverts->Ready();
-  if (!ready_) return;
-  hourRewarded_ = adverts->CurrentHourRewardedCount();
-  Request(*adverts);
-  Show(*adverts);
-}
-
-void AdvertShowcase::Request(WorkoutAdvertManager& adverts) {
-  auto failed = [this](const std::string&) { ++failed_; };
-  if (!rewardedShown_ && adverts.RequestAdvert(AdType::VideoReward, {}, failed)) ++requested_;
-  if (!interstitialShown_ && adverts.RequestAdvert(AdType::Interstitial, {}, failed)) ++requested_;
-  if (!bannerShown_) {
-    // Banners show by being requested.
-    bannerShown_ = true;
-    if (adverts.RequestAdvert(AdType::Banner, {}, failed)) ++requested_;
-  }
-}
-
-void AdvertShowcase::Show(WorkoutAdvertManager& adverts) {
-  if (bannerShown_ && !bannerOnScreen_ && adverts.DisplayingAdvert(AdType::Banner)) {
-    bannerOnScreen_ = true;
-    ++shown_;
-  }
-  // The rewarded video first, then the interstitial; never two at once.
-  if (!rewardedShown_ && adverts.HasAdvert(AdType::VideoReward)) {
-    if (adverts.DisplayAdvert(AdType::VideoReward, [this] { ++rewarded_; }, {},
-                              [this](const std::string&) { ++failed_; })) {
-      rewardedShown_ = true;
-      ++shown_;
-    }
-  } else if (rewardedShown_ && !interstitialShown_ && adverts.HasAdvert(AdType::Interstitial)) {
-    if (adverts.DisplayAdvert(AdType::Interstitial, {}, {}, [this](const std::string&) { ++failed_; })) {
-      interstitialShown_ = true;
-      ++shown_;
-    }
-  }
+  tmpl::TemplateAdvertManager* adverts = nullptr;
+  ready_ = root != nullptr && root->TryGetManager(adverts) && adverts != nullptr && adverts->Ready();
 }
 
 std::string AdvertShowcase::Line() const {
-  return "adverts: requested=" + std::to_string(requested_) + " shown=" + std::to_string(shown_) +
-         " banner=" + (bannerOnScreen_ ? "yes" : "no") + " rewarded=" + std::to_string(rewarded_) +
-         " hour-rewarded=" + std::to_string(hourRewarded_) + " failed=" + std::to_string(failed_) +
-         " consent=" + (grantConsent_ ? "yes" : "no") + " ready=" + (ready_ ? "yes" : "no");
+  return "adverts: rv=" + std::to_string(counts_.rewardedVideos) + " int=" + std::to_string(counts_.interstitials) +
+         " asked-rv=" + std::to_string(rewardedAsked_) + "/" + std::to_string(rewardedAccepted_) +
+         " asked-int=" + std::to_string(breaksAsked_) + "/" + std::to_string(breaksAccepted_) +
+         " ready=" + (ready_ ? "yes" : "no");
 }
 
 }  // namespace tv::app

@@ -1,9 +1,14 @@
-// What the main job does with adverts until the game template drives them:
-// activate once the manager exists, grant consent one second in (unless told
-// not to), then show a rewarded video, an interstitial and the banner.
+// The main job's adverts. Until the game's own offers and menus ask for
+// adverts, the job asks the game manager at a player's moments: one rewarded
+// video 20 s after the game started (a press on an offer) and an interstitial
+// at a break every 30 s. The game's advert policy decides what is shown (its
+// switches, pacing and requests); the job only asks.
+//
+// It reports this run's rewarded videos completed with a reward (rv) and
+// interstitials shown (int), read from the advert network stand-in's record of
+// shows, and whether the game's advert manager became ready.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace tv::platform {
@@ -12,34 +17,39 @@ class Engine;
 
 namespace tv::app {
 
-class WorkoutAdvertManager;
-
 class AdvertShowcase {
  public:
-  explicit AdvertShowcase(bool grantConsent) : grantConsent_(grantConsent) {}
+  static constexpr double kRewardedVideoAfterSeconds = 20;
+  static constexpr double kBreakEverySeconds = 30;
 
-  // Once per frame, before the engine steps.
+  struct Counts {
+    int rewardedVideos = 0;  // watched to the end: the reward is granted
+    int interstitials = 0;   // on screen (closed early or not)
+  };
+
+  // Before each frame. A failure inside the game's policy is logged as an
+  // exception (and so fails the run); the job plays on.
   void Poll(platform::Engine& engine);
-  // "adverts: requested=.. shown=.. rewarded=.. hour-rewarded=.." (never the identifier).
+  // Before the engine goes: takes the counts and the advert manager's state.
+  void Read(platform::Engine& engine);
+
+  const Counts& counts() const { return counts_; }
+  bool ready() const { return ready_; }
+  // What the job asked for, and how often the policy agreed to show it.
+  int rewardedAsked() const { return rewardedAsked_; }
+  int breaksAsked() const { return breaksAsked_; }
+  // "adverts: rv=1 int=2 asked-rv=1 asked-int=3 ready=yes" (never the identifier).
   std::string Line() const;
 
  private:
-  void Request(WorkoutAdvertManager& adverts);
-  void Show(WorkoutAdvertManager& adverts);
-
-  bool grantConsent_;
-  bool activated_ = false;
-  bool consentAsked_ = false;
-  bool bannerShown_ = false;
-  bool bannerOnScreen_ = false;
-  bool rewardedShown_ = false;
-  bool interstitialShown_ = false;
-  int requested_ = 0;
-  int shown_ = 0;
-  int rewarded_ = 0;
-  int failed_ = 0;
-  std::int32_t hourRewarded_ = 0;
+  Counts counts_;
   bool ready_ = false;
+  double startedAt_ = -1;
+  bool rewardedDone_ = false;
+  int rewardedAsked_ = 0;
+  int breaksAsked_ = 0;
+  int breaksAccepted_ = 0;
+  int rewardedAccepted_ = 0;
 };
 
 }  // namespace tv::app

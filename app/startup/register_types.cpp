@@ -1,10 +1,5 @@
 #include "app/startup/register_types.hpp"
 
-#include "app/social/social_sign_in_manager.hpp"
-#include "app/online/workout_advert_manager.hpp"
-#include "app/online/workout_analytics.hpp"
-#include "app/startup/app_startup_initialiser.hpp"
-#include "app/ui/app_ui_manager.hpp"
 #include "app/ui/register_demo_types.hpp"
 #include "framework/startup/register_types.hpp"
 #include "game/startup/register_types.hpp"
@@ -29,12 +24,6 @@ void RegisterTypes(platform::TypeRegistry& r) {
 }
 
 void RegisterAppTypes(platform::TypeRegistry& r) {
-  r.Add<AppStartupInitialiser>();
-  r.Add<AppUiManager>();
-  r.Add<SocialSignInManager>();
-  r.Add<WorkoutAdvertManager>();
-  r.Add<WorkoutAnalyticsManager>();
-  r.Add<WorkoutExperimentManager>();
   RegisterDemoTypes(r);
 }
 

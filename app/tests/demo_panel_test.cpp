@@ -1,5 +1,5 @@
 // The demo panel: its three populators on their own, its canvas scaler, and the
-// authored panel driven by a finger from the start-up scene on.
+// authored panel driven by a finger in the demo engine's scene.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/app_ui_manager.hpp"
 #include "app/ui/demo_drive.hpp"
 #include "app/ui/demo_populators.hpp"
+#include "app/ui/demo_startup_initialiser.hpp"
 #include "app/ui/workout_canvas_scaler.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -229,7 +229,7 @@ TEST_F(WorkoutCanvasScalerTest, PhonesKeepTheReferenceScaleAndATabletGrowsItUpTo
 
 // ---- the authored panel ------------------------------------------------------------
 
-// The repository's resources, the whole start-up scene, and a data folder of the test's own.
+// The repository's resources, the demo engine's scene, and a data folder of the test's own.
 class DemoPanelTest : public platform::testing::EngineFixture {
  protected:
   DemoPanelTest() : EngineFixture(WithResources()) {}
@@ -250,14 +250,17 @@ class DemoPanelTest : public platform::testing::EngineFixture {
     return config;
   }
 
+  void BootDemo() { Boot(DemoStartupInitialiser::kSceneName); }
   // Boots and waits for the demo panel; null when it did not open.
-  AppUiManager* OpenPanel() {
-    Boot();
+  DemoStartupInitialiser* OpenPanel() {
+    BootDemo();
     Frame();
-    auto& ui = framework::ManagerRoot::Find()->GetManager<AppUiManager>();
-    if (!engine().RunUntil([&] { return ui.DemoPanel() != nullptr && !ui.InputBlocked(); }, 2.0)) return nullptr;
+    auto* demo = SceneObject::FindFirstOfType<DemoStartupInitialiser>();
+    if (demo == nullptr || demo->uiManager() == nullptr) return nullptr;
+    if (!engine().RunUntil([&] { return demo->DemoPanel() != nullptr && !demo->uiManager()->InputBlocked(); }, 2.0))
+      return nullptr;
     Frame();
-    return &ui;
+    return demo;
   }
 
   template <class TPopulator>
@@ -282,9 +285,11 @@ class DemoPanelTest : public platform::testing::EngineFixture {
 
 TEST_F(DemoPanelTest, AFingerOnStartPressesTheNodeAndTheWidgetsFollowTheGame) {
   if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
-  AppUiManager* ui = OpenPanel();
+  DemoStartupInitialiser* ui = OpenPanel();
   ASSERT_NE(ui, nullptr) << "the demo panel did not open";
   ASSERT_TRUE(ui->DemoGame().bound()) << ui->DemoGame().missing();
+  EXPECT_THAT(ui->uiManager()->OpenPanelNames(), ElementsAre("uiscene_demo"));
+  EXPECT_TRUE(ui->uiManager()->IsScreenOccluded()) << "the demo's top bar is an occluder";
   auto* start = BoundTo<DemoButtonPopulator>("Start");
   auto* status = BoundTo<DemoTextPopulator>("Status");
   auto* title = BoundTo<DemoTextPopulator>("Title");
@@ -335,7 +340,7 @@ TEST_F(DemoPanelTest, AFingerOnStartPressesTheNodeAndTheWidgetsFollowTheGame) {
 
 TEST_F(DemoPanelTest, TheDriveTapsOneSecondInAndReadsTheStatusTwoSecondsLater) {
   if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
-  Boot();
+  BootDemo();
   DemoPanelDrive early;
   early.Finish(engine());
   EXPECT_EQ(early.Line(), "ui demo: not run (the run ends before its tap)");
@@ -363,7 +368,7 @@ TEST_F(DemoPanelTest, TheDriveTapsOneSecondInAndReadsTheStatusTwoSecondsLater) {
 
 TEST_F(DemoPanelTest, ATapThatDoesNotReachTheNodeFailsTheDrive) {
   if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
-  AppUiManager* ui = OpenPanel();
+  DemoStartupInitialiser* ui = OpenPanel();
   ASSERT_NE(ui, nullptr) << "the demo panel did not open";
   // The node turns its button off: the finger lands, nothing is pressed.
   ui->DemoPanel()->FindDataStorageNode<ui::UiDataStorageNodeButton>("Start")->pressEnabled.SetValue(false);

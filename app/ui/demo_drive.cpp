@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ui/app_ui_manager.hpp"
 #include "app/ui/demo_populators.hpp"
-#include "framework/startup/manager_root.hpp"
+#include "app/ui/demo_startup_initialiser.hpp"
 #include "platform/core/text/utf16.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -21,11 +20,7 @@ namespace {
 
 constexpr const char* kStatus = "Status";
 
-AppUiManager* FindUi() {
-  auto* root = framework::ManagerRoot::Find();
-  AppUiManager* ui = nullptr;
-  return root != nullptr && root->TryGetManager(ui) ? ui : nullptr;
-}
+const DemoStartupInitialiser* FindDemo() { return platform::SceneObject::FindFirstOfType<DemoStartupInitialiser>(); }
 
 // The first live populator of that kind bound to the node with that identifier.
 template <class TPopulator>
@@ -61,7 +56,7 @@ std::string DemoPanelDrive::DrawnText(const platform::FrameSnapshot& snapshot, c
 }
 
 bool DemoPanelDrive::Read(Reading& reading) {
-  AppUiManager* ui = FindUi();
+  const DemoStartupInitialiser* ui = FindDemo();
   if (ui == nullptr || !ui->DemoPanel() || !ui->DemoGame().bound()) {
     failure_ = "the demo panel is not open";
     return false;

@@ -1,6 +1,7 @@
 #include "app/ui/register_demo_types.hpp"
 
 #include "app/ui/demo_populators.hpp"
+#include "app/ui/demo_startup_initialiser.hpp"
 #include "app/ui/workout_canvas_scaler.hpp"
 #include "platform/core/reflect/registry.hpp"
 
@@ -13,6 +14,7 @@ void RegisterDemoTypes(platform::TypeRegistry& r) {
   r.Add<DemoTextPopulator>();
   r.Add<DemoIndicatorPopulator>();
   r.Add<WorkoutCanvasScaler>();
+  r.Add<DemoStartupInitialiser>();
 }
 
 }  // namespace tv::app

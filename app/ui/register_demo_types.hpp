@@ -1,4 +1,5 @@
-// The demo panel's own types: its canvas scaler and its three populators.
+// The demo panel's own types: its canvas scaler, its three populators and the
+// initialiser of the engine that plays it.
 #pragma once
 
 #include "platform/core/reflect/fwd.hpp"

@@ -2,11 +2,16 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "template/save/template_save_game_manager.hpp"
+#include "template/save/template_save_game_manager_data.hpp"
 
 namespace tv::tmpl {
 
 void RegisterSaveTypes(platform::TypeRegistry& r) {
-  r.Add<TemplateSaveGameManager>();
+  const platform::TypeInfo& store = r.Add<TemplateSaveGameManager>();
+  (void)store;
+  r.Add<TemplateSaveGameManager::ExportContainer>();
+  const platform::TypeInfo& data = r.Add<TemplateSaveGameManagerData>();
+  r.AddEnum<TemplateSaveGameManagerData::ValueType>(data);
 }
 
 }  // namespace tv::tmpl
