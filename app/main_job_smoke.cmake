@@ -29,7 +29,7 @@ foreach(expected 1 2)
   else()
     set(first "no")
   endif()
-  expect_output("template: first-session=${first} segment=default experiment=\"Control 1\" deep-links=0 splash=(shown|gone)\n"
+  expect_output("template: first-session=${first} segment=t1_day1 experiment=\"Control 1\" deep-links=0 splash=gone\n"
                 "no template line of run ${expected}'s session, segment and experiment")
   file(READ ${DATA}-${expected}.json json)
   string(JSON simulated GET "${json}" simulatedSeconds)
