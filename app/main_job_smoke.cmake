@@ -29,7 +29,7 @@ foreach(expected 1 2)
   else()
     set(first "no")
   endif()
-  expect_output("template: first-session=${first} segment=default experiment=\"Control 1\" deep-links=0 splash=(shown|gone)\n"
+  expect_output("template: first-session=${first} segment=t1_day1 experiment=\"Control 1\" deep-links=0 splash=gone\n"
                 "no template line of run ${expected}'s session, segment and experiment")
   file(READ ${DATA}-${expected}.json json)
   string(JSON simulated GET "${json}" simulatedSeconds)
@@ -93,7 +93,9 @@ foreach(expected 1 2)
   endif()
   # Adverts as the game's policy shows them at the job's moments (one rewarded video 20 s after the start, a
   # break every 30 s); never the advertising identifier.
-  if(NOT out MATCHES "adverts: rv=[0-9]+ int=[0-9]+ asked-rv=[01]/[01] asked-int=[0-9]+/[0-9]+ ready=yes\n" OR out MATCHES "38400000-8cf0")
+  # The rewarded video is shown and watched to its reward; no break has come yet.
+  if(NOT out MATCHES "adverts: rv=1 int=0 asked-rv=1/1 asked-int=0/0 ready=yes\n" OR NOT out MATCHES " rv=1 int=0\n"
+     OR out MATCHES "38400000-8cf0")
     message(FATAL_ERROR "run ${expected}: no adverts line, or the identifier was printed")
   endif()
   # Outside the consent regions the game's analytics delivers to the analytics stand-in and its event file.
@@ -141,11 +143,11 @@ endif()
 file(REMOVE_RECURSE ${DATA}-dns)
 
 # The launch deep link reaches the game's start-up; with every fill forced off no advert is shown.
-execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 5 --data-dir ${DATA}-link --fresh
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 25 --data-dir ${DATA}-link --fresh
                         --deep-link "kxworkout://slink?_p=smoke" --ads never
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "template: first-session=yes [^\n]* deep-links=1 "
-   OR NOT out MATCHES " rv=0 int=0\n")
+   OR NOT out MATCHES "adverts: rv=0 int=0 asked-rv=1/0 ")
   message(FATAL_ERROR "--deep-link/--ads never: exit ${rc}, output:\n${out}${err}")
 endif()
 # A link of another scheme is no deep link of the game's.

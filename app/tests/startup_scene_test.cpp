@@ -73,7 +73,7 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectBootsTheTemplateIntoItsManager
                           "UiRenderTextureManager", "TouchManager", "TemplateAdvertManager", "IdleGameManager"));
   EXPECT_TRUE(initialiser->FirstSession());
   EXPECT_EQ(initialiser->CurrentExperiment().ModeName(), "Control 1");
-  EXPECT_EQ(initialiser->Segment(), "default");
+  EXPECT_EQ(initialiser->Segment(), "t1_day1") << "the authored segment of a first day in the US";
   ASSERT_EQ(initialiser->deepLinkList().size(), 1u) << "the launch intent's link";
   EXPECT_EQ(initialiser->deepLinkList()[0].OriginalString(), "kxworkout://slink?_p=launch");
 
