@@ -422,6 +422,9 @@ TEST_F(IdleEconomyTest, TheManagerReadsItsRowsOnceAndAnswersTheTemplatesHooks) {
   EXPECT_FALSE(economy.SupportsSound() || economy.SupportsBanners() || economy.SupportsUnlocks() ||
                economy.SupportsGenericMenu1() || economy.SupportsGenericMenu2() || economy.SupportsBank());
   EXPECT_TRUE(economy.CanShowRandomRewardOpportunity());
+  EXPECT_TRUE(economy.AllowRequestAdvert(online::AdType::Interstitial));
+  EXPECT_TRUE(economy.AllowRequestAdvert(online::AdType::VideoReward));
+  EXPECT_FALSE(economy.AllowRequestAdvert(online::AdType::Banner)) << "the game supports no banners";
 
   // The stored settings were applied and the first-launch day fixed at initialisation.
   EXPECT_TRUE(economy.SoundEnabled());

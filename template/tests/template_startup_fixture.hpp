@@ -44,6 +44,9 @@ class IdleGameManager final : public IdleTemplateGameManager {
 
   // ---- the idle tier's hooks ----
   PatchMode PreferencePatchMode() const override { return PatchMode::None; }
+  // The idle tier requests adverts once the platform is up; the stand-in does
+  // not, so suites that count advert requests and their timing see only their own.
+  bool AllowRequestAdvert(AdType) const override { return false; }
 };
 
 class StandaloneGameManager final : public StandaloneTemplateGameManager {
