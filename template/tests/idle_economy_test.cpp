@@ -396,6 +396,9 @@ TEST_F(IdleEconomyTest, TheManagerReadsItsRowsOnceAndAnswersTheTemplatesHooks) {
   GameData(rows);
   EconomyGameManager& economy = BootEconomy();
   EXPECT_EQ(&Initialiser().GameManager()->Initialiser(), &Initialiser());
+  EXPECT_EQ(economy.ExperimentManager(), Initialiser().ExperimentManager());
+  EXPECT_NE(economy.ExperimentManager(), nullptr);
+  EXPECT_EQ(economy.MetaDataStorage(), Initialiser().MetaDataStorage());
   EXPECT_EQ(economy.WorldCount(), 3);
   EXPECT_EQ(economy.ZoneCount(), 3);
   EXPECT_TRUE(economy.HasZones());
