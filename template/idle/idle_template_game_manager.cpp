@@ -46,7 +46,7 @@ IdleTemplateInitialiser& IdleTemplateGameManager::Initialiser() const {
   return *idle;
 }
 
-IdleTemplateExperimentManager* IdleTemplateGameManager::IdleExperimentManager() const {
+IdleTemplateExperimentManager* IdleTemplateGameManager::ExperimentManager() const {
   return Initialiser().ExperimentManager();
 }
 

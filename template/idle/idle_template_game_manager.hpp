@@ -132,7 +132,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // The scene initialiser as the idle initialiser: InvalidCastException for
   // another kind, InvalidOperationException when there is none.
   IdleTemplateInitialiser& Initialiser() const;
-  IdleTemplateExperimentManager* IdleExperimentManager() const;
+  // The initialiser's idle experiment manager (the base tier answers it as the template's).
+  IdleTemplateExperimentManager* ExperimentManager() const;
   // The current experiment's game data (none when the experiment has none).
   MetaDataStorageIdle* MetaDataStorage() const;
   // The one globals row: the data-storage failure for any other count.

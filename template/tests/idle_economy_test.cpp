@@ -396,6 +396,9 @@ TEST_F(IdleEconomyTest, TheManagerReadsItsRowsOnceAndAnswersTheTemplatesHooks) {
   GameData(rows);
   EconomyGameManager& economy = BootEconomy();
   EXPECT_EQ(&Initialiser().GameManager()->Initialiser(), &Initialiser());
+  EXPECT_EQ(economy.ExperimentManager(), Initialiser().ExperimentManager());
+  EXPECT_NE(economy.ExperimentManager(), nullptr);
+  EXPECT_EQ(economy.MetaDataStorage(), Initialiser().MetaDataStorage());
   EXPECT_EQ(economy.WorldCount(), 3);
   EXPECT_EQ(economy.ZoneCount(), 3);
   EXPECT_TRUE(economy.HasZones());
@@ -422,6 +425,9 @@ TEST_F(IdleEconomyTest, TheManagerReadsItsRowsOnceAndAnswersTheTemplatesHooks) {
   EXPECT_FALSE(economy.SupportsSound() || economy.SupportsBanners() || economy.SupportsUnlocks() ||
                economy.SupportsGenericMenu1() || economy.SupportsGenericMenu2() || economy.SupportsBank());
   EXPECT_TRUE(economy.CanShowRandomRewardOpportunity());
+  EXPECT_TRUE(economy.AllowRequestAdvert(online::AdType::Interstitial));
+  EXPECT_TRUE(economy.AllowRequestAdvert(online::AdType::VideoReward));
+  EXPECT_FALSE(economy.AllowRequestAdvert(online::AdType::Banner)) << "the game supports no banners";
 
   // The stored settings were applied and the first-launch day fixed at initialisation.
   EXPECT_TRUE(economy.SoundEnabled());
