@@ -172,7 +172,8 @@ TEST_F(WorkoutRunTest, AScriptPlaysTapsAndSwipesAndABadEntryStopsTheRunFirst) {
             5)
       << log;
   EXPECT_EQ(played, 3);
-  EXPECT_GE(onUi, 1) << "the tap on the splash";
+  // Only the tap on the splash: the busy panel, loaded at start, must not take touches while nothing is busy.
+  EXPECT_EQ(onUi, 1) << "the tap on the splash";
   EXPECT_EQ(touches, played - onUi);
   EXPECT_EQ(taps, std::min(touches, 1));
   EXPECT_EQ(swipes, touches == 2 ? 1 : 0);
