@@ -86,8 +86,7 @@ class BaseTemplateGameManager : public framework::Manager {
   virtual BaseTemplateInitialiser* TemplateInitialiser() const;
   tmpl::RuntimeConfiguration* RuntimeConfiguration() const;
   tmpl::TemplateAnalyticsManager* AnalyticsManager() const;
-  // Virtual so a test can hand the tiers an advert manager of its own.
-  virtual online::AdvertManager* AdvertManager() const;
+  online::AdvertManager* AdvertManager() const;
   TemplateDataManager* DataManager() const;
   // The initialiser's save store: InvalidOperationException without one.
   framework::SaveGameManager& SaveGameManager() const;

@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "online/adverts/advert_manager.hpp"
 #include "platform/av/audio_device.hpp"
 #include "platform/engine/time.hpp"
+#include "platform/sdk/analytics_sdk.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/startup/standalone_template_initialiser.hpp"
 #include "template/tests/game_manager_fixture.hpp"
@@ -324,6 +326,46 @@ TEST_F(AdvertPolicyTest, AnOutcomeArrivingAfterTheManagerShutDownIsDropped) {
   EXPECT_EQ(outcomes.complete, 0);
   EXPECT_FALSE(Game().Busy());
   EXPECT_FALSE(Game().SoundMuted());
+}
+
+TEST_F(AdvertPolicyTest, AButtonThatWaitedForAVideoReportsItsWaitOnceOneArrives) {
+  TiersGameManager::script().maximumAdvertWaitTime = 1.0f;
+  auto scripted = std::make_shared<ScriptedAdvertPlatform>();
+  scripted->loadAtOnce = false;
+  scripted->cappedPlacements = {"skin"};
+  UsePlatform(scripted);
+  StartTiers();
+  RunUntilStarted();
+  ASSERT_FALSE(Game().CanShowVideoReward("boost"));
+  Game().RegisterVideoRewardButton("boost");
+  Game().RegisterVideoRewardButton("skin");
+  Later(5.0);
+  const auto delays = [&] {
+    std::vector<std::string> found;
+    for (const auto& event : platform::AnalyticsSdk::Of(engine()).Events()) {
+      if (event.name == "Design" && !event.args.empty() &&
+          std::get<std::string>(event.args[0]).rfind("RV_Delayed", 0) == 0) {
+        found.push_back(std::get<std::string>(event.args[0]));
+      }
+    }
+    return found;
+  };
+  EXPECT_TRUE(delays().empty());
+
+  const std::size_t video = [&] {
+    for (std::size_t i = 0; i < scripted->requests.size(); ++i)
+      if (scripted->requests[i].type == AdType::VideoReward) return i;
+    return scripted->requests.size();
+  }();
+  ASSERT_LT(video, scripted->requests.size());
+  scripted->Load(video);
+  Settle();
+  // Reported for the placement that can now show a video, not for the capped one.
+  EXPECT_THAT(delays(), ::testing::ElementsAre("RV_Delayed:boost"));
+  scripted->Load(video);
+  Game().OnAdvertManagerAdvertAvailable(AdType::VideoReward, true);
+  Settle();
+  EXPECT_THAT(delays(), ::testing::ElementsAre("RV_Delayed:boost")) << "a placement is reported once";
 }
 
 // ---- requests -----------------------------------------------------------------------------

@@ -44,9 +44,15 @@ class IdleGameManager final : public IdleTemplateGameManager {
 
   // ---- the idle tier's hooks ----
   PatchMode PreferencePatchMode() const override { return PatchMode::None; }
-  // The idle tier requests adverts once the platform is up; the stand-in does
-  // not, so suites that count advert requests and their timing see only their own.
-  bool AllowRequestAdvert(AdType) const override { return false; }
+
+  // ---- the game-manager tiers' hooks ----
+  // The stand-in asks for no adverts: the suites on it check start-up,
+  // analytics and the economy, and adverts loading on the engine's network
+  // would interleave with what they log. The advert policy has suites of its own.
+  bool AllowRequestAdvert(AdType type) const override {
+    (void)type;
+    return false;
+  }
 };
 
 class StandaloneGameManager final : public StandaloneTemplateGameManager {
