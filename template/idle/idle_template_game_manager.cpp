@@ -5,8 +5,10 @@
 
 #include "framework/device/haptic_feedback.hpp"
 #include "framework/save/preference_store_helper.hpp"
+#include "online/social/local_notification_manager.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
+#include "template/analytics/template_analytics_manager.hpp"
 #include "template/economy/meta_data_storage_idle.hpp"
 #include "template/startup/idle_template_initialiser.hpp"
 
@@ -31,9 +33,41 @@ void IdleTemplateGameManager::OnInitialise() {
   SetSoundEnabled(SoundEnabled());
   SetHapticEnabled(HapticEnabled());
   SetFirstLaunchDay(FirstLaunchDay());
+  rewardedVideoWatch_ = platform::Delegate<void(bool)>(this, &IdleTemplateGameManager::WatchRewardedVideoAvailability);
+  VideoRewardAvailabilityHasChanged += rewardedVideoWatch_;
+  online::LocalNotificationManager* notifications = Initialiser().localNotificationManager();
+  if (notifications != nullptr && notifications->Activated() && !notifications->Enabled()) {
+    if (TemplateAnalyticsManager* analytics = AnalyticsManager()) analytics->LogRequestDisabled(RequestType::Notifications);
+  }
 }
 
-void IdleTemplateGameManager::OnShutdown() { BasicTemplateGameManager::OnShutdown(); }
+void IdleTemplateGameManager::OnShutdown() {
+  VideoRewardAvailabilityHasChanged -= rewardedVideoWatch_;
+  BasicTemplateGameManager::OnShutdown();
+}
+
+// The three placements of the economy's own videos, each with its event: an
+// availability that comes while the placement is capped counts once the cap
+// lifts and a video is loaded.
+void IdleTemplateGameManager::WatchRewardedVideoAvailability(bool available) {
+  const std::pair<const char*, platform::Event<bool>*> watches[] = {
+      {BankCollectPlacement, &BankCollectAvailabilityHasChanged},
+      {LevelUpPlacement, &LevelUpAvailabilityHasChanged},
+      {OfflineEarningsPlacement, &OfflineEarningsAvailabilityHasChanged}};
+  for (const auto& [placement, event] : watches) {
+    if (!available) {
+      (*event)(false);
+      continue;
+    }
+    platform::Ref<IdleTemplateGameManager> self(this);
+    platform::Event<bool>* changed = event;
+    const bool capped = IsAdvertCapped(AdType::VideoReward, placement, [self, changed] {
+      IdleTemplateGameManager* manager = self.get();
+      if (manager != nullptr && manager->HasAdvert(AdType::VideoReward)) (*changed)(true);
+    });
+    if (!capped) (*event)(true);
+  }
+}
 
 // ---- accessors ----------------------------------------------------------------------------
 

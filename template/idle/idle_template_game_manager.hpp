@@ -66,6 +66,11 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
   static constexpr std::size_t kUpgradeCount = 13;
 
+  // The placements of the economy's own rewarded videos.
+  static constexpr const char* LevelUpPlacement = "level_up";
+  static constexpr const char* BankCollectPlacement = "bank_collect";
+  static constexpr const char* OfflineEarningsPlacement = "offline_earnings";
+
   // ---- preference keys ----------------------------------------------------------------------
   static constexpr const char* SoftCurrencyKey = "IdleGameManager_SoftCurrency";
   static constexpr const char* DeferredSoftCurrencyKey = "IdleGameManager_DeferredSoftCurrency";
@@ -448,6 +453,7 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t CurrentCapacity(IdleUpgrade upgrade) const { return GetCapacity(upgrade, World(), Zone()); }
   double StageVolume(IdleUpgrade rate, IdleUpgrade capacity1, IdleUpgrade capacity2, std::int32_t zone) const;
   void FillUpgrade(IdleUpgrade upgrade);
+  void WatchRewardedVideoAvailability(bool available);
   void BuildOrnamentTables();
 
  protected:
@@ -488,6 +494,7 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   const std::string hardCurrencyKey_ = HardCurrencyKey;
   mutable std::vector<WorldKeys> worldKeys_;
   mutable std::string scratchKey_;
+  platform::Delegate<void(bool)> rewardedVideoWatch_;
 };
 
 // A reward that waits to be collected. Made, its amount joins the manager's

@@ -437,5 +437,21 @@ TEST_F(IdleEconomyTest, TheManagerReadsItsRowsOnceAndAnswersTheTemplatesHooks) {
   EXPECT_EQ(economy.ReviewLastSeenDay(), economy.FirstLaunchDay());
 }
 
+TEST_F(IdleEconomyTest, RewardedVideoAvailabilityReachesTheEventsOfTheThreePlacements) {
+  GameData(ThreeWorlds(false));
+  EconomyGameManager& economy = BootEconomy();
+  std::vector<std::string>& seen = events;
+  auto watch = [&seen](const char* name) {
+    return [&seen, name](bool available) { seen.push_back(std::string(name) + (available ? " on" : " off")); };
+  };
+  economy.BankCollectAvailabilityHasChanged += watch("bank");
+  economy.LevelUpAvailabilityHasChanged += watch("level up");
+  economy.OfflineEarningsAvailabilityHasChanged += watch("offline");
+  economy.VideoRewardAvailabilityHasChanged(false);
+  economy.VideoRewardAvailabilityHasChanged(true);
+  EXPECT_THAT(seen, ElementsAre("bank off", "level up off", "offline off", "bank on", "level up on", "offline on"))
+      << "no placement is capped";
+}
+
 }  // namespace
 }  // namespace tv::tmpl::testing
