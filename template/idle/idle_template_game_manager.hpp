@@ -328,6 +328,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   double GetYield(std::int32_t zone) const;
   // Income of one cycle: over the unlocked zones when there are several.
   double Yield() const;
+  // The first cycle's yield of a new game on the table (world 0, zone 0, first
+  // levels, no game factors), for checks that run without a game.
+  static double StartingYield(const MetaDataStorageIdleAsset& table);
   float CycleTime() const;
 
   // The level's cost times the world, zone and game cost factors:

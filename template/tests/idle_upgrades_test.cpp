@@ -3,16 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/errors.hpp"
 #include "platform/engine/pref_store.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
 #include "platform/testing/allocation_scope.hpp"
+#include "template/economy/meta_data_storage_idle.hpp"
 #include "template/tests/idle_economy_fixture.hpp"
 
 namespace tv::tmpl::testing {
@@ -334,6 +338,46 @@ TEST_F(IdleUpgradesTest, WithSeveralZonesTheYieldSumsTheUnlockedOnes) {
   EXPECT_EQ(economy.GetYield(2), 300) << "a locked zone still has a yield of its own";
   Store().SetInt("IdleGameManager_IdleGameManager_ZoneUnlocked_2_0", 1);
   EXPECT_EQ(economy.Yield(), 3 + 60 + 300);
+}
+
+TEST_F(IdleUpgradesTest, TheTableChecksWorkOutTheSameFirstYieldAsANewGame) {
+  // Every factor of the formula once: world and zone rows, ornaments of world 0
+  // and of another world, a stage without rows.
+  std::vector<EconomyRow> factors = SmallEconomy();
+  factors[1] = World(R"("world": "Home", "initialCurrency": 100, "productValueMultiplier": 3,
+                       "inputRateMultiplier": 2, "processingRateMultiplier": 0.25)");
+  factors.push_back(Zone(R"("productValueMultiplier": 5, "inputRateMultiplier": 0.5)"));
+  factors.push_back(Zone(R"("productValueMultiplier": 7)"));
+  factors.push_back({"MetaDataStorageIdleOrnament",
+                     R"("id": "cup", "world": 0, "modify": "Product", "upgradeList": [{"cost": 1, "modifyMultiplier": 1.5}])"});
+  factors.push_back({"MetaDataStorageIdleOrnament",
+                     R"("id": "far", "world": 1, "modify": "ProcessingRate", "upgradeList": [{"cost": 1, "modifyMultiplier": 100}])"});
+  struct Case {
+    const char* what;
+    std::vector<EconomyRow> rows;
+  } cases[] = {{"the hand-worked economy", SmallEconomy()}, {"every factor", factors}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (HasEngine() && &c != &cases[0]) Restart();
+    GameData(c.rows);
+    EconomyGameManager& economy = BootEconomy();
+    auto table = engine().GetResources().Load<MetaDataStorageIdleAsset>("data/economy/test_gamedata");
+    ASSERT_TRUE(table);
+    const std::optional<double> starting = table->StartingYield();
+    ASSERT_TRUE(starting.has_value()) << "the idle tier installs the computation";
+    EXPECT_EQ(*starting, economy.Yield());
+    EXPECT_GT(*starting, 0);
+  }
+
+  // A table whose every stage lacks rows gives an unbounded first cycle, one
+  // without product values no yield at all: both are what the checks warn of.
+  Restart();
+  GameData({Globals(), World(R"("world": "Home")"), Level("Product", R"("cost": 1, "value": 1)")});
+  BootEconomy();
+  auto unbounded = engine().GetResources().Load<MetaDataStorageIdleAsset>("data/economy/test_gamedata");
+  ASSERT_TRUE(unbounded);
+  EXPECT_FALSE(std::isfinite(*unbounded->StartingYield()));
+  EXPECT_TRUE(std::isnan(IdleTemplateGameManager::StartingYield(MetaDataStorageIdleAsset())));
 }
 
 // ---- crediting products ---------------------------------------------------------------------------
