@@ -23,9 +23,14 @@ set(TV_FOLDER_ORDER_online
   rest adverts analytics social startup)
 set(TV_FOLDER_ORDER_template
   # The game managers reach the initialiser that acquires them.
-  configuration save data economy ui analytics experiments adverts store "gamemanager|idle|startup")
+  configuration save data economy ui analytics experiments adverts store
+  "gamemanager|idle|opportunity|menu|startup")
 set(TV_FOLDER_ORDER_game
-  experiments store components gamemanager startup)
+  experiments store components input
+  # Scene components hold authored references to each other in both directions.
+  "world|avatar|skins|achievements|hud|effects"
+  # The game manager and the scene controllers it drives reach each other.
+  "road|workout|gamemanager" startup)
 set(TV_FOLDER_ORDER_LAYERS framework media ui online template game)
 
 function(tv_layer_index layer out)
