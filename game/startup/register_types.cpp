@@ -5,6 +5,7 @@
 #include "game/gamemanager/register_game_manager_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
+#include "game/world/register_world_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::game {
@@ -13,6 +14,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterExperimentTypes(r);
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
+  RegisterWorldTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
 }
