@@ -6,6 +6,7 @@
 #include "game/gamemanager/register_game_manager_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
+#include "game/world/register_world_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::game {
@@ -14,6 +15,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterExperimentTypes(r);
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
+  RegisterWorldTypes(r);
   RegisterAvatarTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
