@@ -3,8 +3,11 @@
 #include "game/components/register_component_types.hpp"
 #include "game/experiments/register_experiment_types.hpp"
 #include "game/gamemanager/register_game_manager_types.hpp"
+#include "game/hud/register_hud_types.hpp"
+#include "game/skins/register_skin_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
+#include "game/workout/register_workout_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::game {
@@ -13,6 +16,9 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterExperimentTypes(r);
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
+  RegisterSkinTypes(r);
+  RegisterHudTypes(r);
+  RegisterWorkoutTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
 }

@@ -269,6 +269,28 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t Zone() const { return zone_; }
   // True for zone 0; else the stored flag of (zone, current world).
   bool GetZoneUnlocked(std::int32_t zone) const;
+
+  // ---- worlds and zones (write side; idle_zones.cpp) ----------------------------------------
+  // Stores the world, drops the world's balance caches, raises
+  // WorldHasChanged(previous, World) and logs the selection. Unchecked: a
+  // locked world reads as world 0.
+  void SelectWorld(std::int32_t world);
+  bool GetWorldUnlocked(std::int32_t world) const;
+  std::int32_t GetWorldUnlockLevel(std::int32_t world) const;
+  // The zone row's cost and unlock level.
+  double GetZoneUnlockCost(std::int32_t zone) const;
+  std::int32_t GetZoneUnlockLevel(std::int32_t zone) const;
+  // Level reached and the previous zone unlocked, and (unless `ignoreCost`)
+  // the cost affordable. InvalidOperationException for zone 0.
+  bool CanUnlockZone(std::int32_t zone, bool ignoreCost);
+  // Buys the zone: InvalidOperationException, with nothing changed, when it is
+  // already unlocked or the currency is short. Checks neither the level nor
+  // the previous zone (CanUnlockZone does).
+  void UnlockZone(std::int32_t zone);
+  // InvalidOperationException, with nothing changed, for a locked zone;
+  // otherwise the zone becomes current and ZoneHasChanged is raised, also
+  // when it already was.
+  void SelectZone(std::int32_t zone);
   // KeyNotFoundException for a pair without a row.
   const MetaDataStorageIdleOrnament& GetOrnament(const std::string& id, std::int32_t world) const;
   std::int32_t GetOrnamentLevel(const std::string& id, std::int32_t world) const;
