@@ -1,8 +1,13 @@
 #include "game/startup/register_types.hpp"
 
+#include "game/achievements/register_achievements_types.hpp"
 #include "game/components/register_component_types.hpp"
+#include "game/effects/register_effects_types.hpp"
 #include "game/experiments/register_experiment_types.hpp"
 #include "game/gamemanager/register_game_manager_types.hpp"
+#include "game/hud/register_hud_types.hpp"
+#include "game/input/register_input_types.hpp"
+#include "game/road/register_road_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -13,6 +18,11 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterExperimentTypes(r);
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
+  RegisterInputTypes(r);
+  RegisterAchievementsTypes(r);
+  RegisterHudTypes(r);
+  RegisterEffectsTypes(r);
+  RegisterRoadTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
 }
