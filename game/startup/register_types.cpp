@@ -10,6 +10,7 @@
 #include "game/road/register_road_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
+#include "game/world/register_world_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
 namespace tv::game {
@@ -19,6 +20,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
   RegisterInputTypes(r);
+  RegisterWorldTypes(r);
   RegisterAchievementsTypes(r);
   RegisterHudTypes(r);
   RegisterEffectsTypes(r);
