@@ -1,6 +1,7 @@
 #include "game/startup/register_types.hpp"
 
 #include "game/achievements/register_achievements_types.hpp"
+#include "game/avatar/register_avatar_types.hpp"
 #include "game/components/register_component_types.hpp"
 #include "game/effects/register_effects_types.hpp"
 #include "game/experiments/register_experiment_types.hpp"
@@ -21,6 +22,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterComponentTypes(r);
   RegisterInputTypes(r);
   RegisterWorldTypes(r);
+  RegisterAvatarTypes(r);
   RegisterAchievementsTypes(r);
   RegisterHudTypes(r);
   RegisterEffectsTypes(r);
