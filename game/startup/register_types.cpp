@@ -1,5 +1,6 @@
 #include "game/startup/register_types.hpp"
 
+#include "game/avatar/register_avatar_types.hpp"
 #include "game/components/register_component_types.hpp"
 #include "game/experiments/register_experiment_types.hpp"
 #include "game/gamemanager/register_game_manager_types.hpp"
@@ -15,6 +16,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
   RegisterWorldTypes(r);
+  RegisterAvatarTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
 }
