@@ -3,6 +3,7 @@
 // the world data that gives each world its look.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,11 +16,13 @@
 #include "game/world/tile_controller.hpp"
 #include "game/world/world_data.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/av/particle_system.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/engine/instantiate.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
@@ -59,9 +62,12 @@ class RoadTilesTest : public platform::testing::EngineFixture {
     return fan;
   }
 
+  // A tile look whose first child renders with two materials of its own.
   static std::shared_ptr<SceneObject> LookTemplate(const std::string& name) {
     std::shared_ptr<SceneObject> look = Template(name);
-    SceneObject::Create("Mesh", look->transform())->AddComponent<platform::MeshRenderer>();
+    auto* renderer = SceneObject::Create("Mesh", look->transform())->AddComponent<platform::MeshRenderer>();
+    renderer->set_sharedMaterials(
+        {platform::Material::Create(name + "_road"), platform::Material::Create(name + "_kerb")});
     return look;
   }
 
@@ -80,6 +86,7 @@ class RoadTilesTest : public platform::testing::EngineFixture {
       baseTile->fanPositionTransforms.emplace_back(&position->transform());
     }
     SceneObject* money = SceneObject::Create("MoneyParticles", tileObject->transform());
+    SceneObject::Create("Burst", money->transform())->AddComponent<platform::ParticleSystem>();
     money->SetActive(false);
     baseTile->moneyParticles = money;
     baseTile->moneyOffset = Vector3(0.f, 1.f, 0.f);
@@ -87,6 +94,7 @@ class RoadTilesTest : public platform::testing::EngineFixture {
     landing->SetActive(false);
     baseTile->landingParticles = landing;
     baseTile->moneyLine = SceneObject::Create("MoneyLine", tileObject->transform());
+    baseTile->greenMat = platform::Material::Create("green");
     tileObject->SetActive(false);
     controller->baseTile = baseTile;
     road->SetActive(true);
@@ -344,6 +352,31 @@ TEST_F(RoadTilesTest, AMoneyThrowShowsItsParticlesOnTheCurrentTileAfterPointFour
   EXPECT_TRUE(money.IsActiveSelf());
 }
 
+TEST_F(RoadTilesTest, MoneyFromAFanFurtherOutFliesFaster) {
+  controller->SetupGame(World(), std::nullopt);
+  Tile* current = controller->CurrentTile();
+  struct Case {
+    float x;
+    float fastest;  // |x| + 1.25
+  };
+  for (const Case c : {Case{0.f, 1.25f}, Case{-3.75f, 5.f}, Case{6.f, 7.25f}}) {
+    SCOPED_TRACE(c.x);
+    float low = 100, high = 0;
+    for (int throwIndex = 0; throwIndex < 40; ++throwIndex) {
+      controller->ThrowMoney(Vector3(c.x, 0.1f, 0.f));
+      Transform& tile = current->transform();
+      const auto* particles =
+          tile.GetChild(tile.childCount() - 1)->sceneObject().GetComponentInChildren<platform::ParticleSystem>(true);
+      ASSERT_NE(particles, nullptr);
+      low = std::min(low, particles->main.startSpeed.constant());
+      high = std::max(high, particles->main.startSpeed.constant());
+    }
+    EXPECT_GE(low, 1.f);
+    EXPECT_LE(high, c.fastest);
+    EXPECT_GT(high, c.fastest - 0.5f * (c.fastest - 1.f)) << "the range reaches up to |x| + 1.25";
+  }
+}
+
 // ---- worlds -------------------------------------------------------------------------------
 
 TEST_F(RoadTilesTest, AWorldChangeRebuildsThePoolAndTheTilesWithTheNewLook) {
@@ -474,6 +507,31 @@ TEST_F(RoadTilesTest, GreenModeHidesTheMoneyLineOfTilesSpawnedAfterIt) {
   Tile* fresh = controller->activeTiles[0].get();
   EXPECT_TRUE(fresh->changeToGreen);
   EXPECT_FALSE(fresh->moneyLine->IsActiveSelf());
+}
+
+TEST_F(RoadTilesTest, AGreenTileRendersTwoGreenSlotsAndKeepsTheMaterialsOfItsFirstLook) {
+  controller->SetupGame(World(), std::nullopt);
+  Tile* tile = controller->CurrentTile();
+  auto renderer = [&] {
+    return tile->currentTile->transform().GetChild(0)->sceneObject().GetComponent<platform::MeshRenderer>();
+  };
+  const std::vector<platform::AssetRef<platform::Material>> own = renderer()->sharedMaterials();
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[0]->shader(), "tile_look_road");
+  EXPECT_EQ(tile->defaultMaterials, own);
+
+  tile->ChangeTileColor(true);
+  EXPECT_EQ(renderer()->sharedMaterials(), own) << "the materials follow at the next look";
+  WorldData other = World("world_1");
+  other.worldTile = LookTemplate("tile_world_1");
+  tile->LoadCorrectWorld(other, false);
+  ASSERT_EQ(renderer()->sharedMaterials().size(), 2u);
+  EXPECT_EQ(renderer()->sharedMaterials()[0].get(), baseTile->greenMat.get());
+  EXPECT_EQ(renderer()->sharedMaterials()[1].get(), baseTile->greenMat.get());
+
+  tile->ChangeTileColor(false);
+  tile->LoadCorrectWorld(other, false);
+  EXPECT_EQ(renderer()->sharedMaterials(), own) << "the first look's materials, not the new look's";
 }
 
 // ---- crossroads ---------------------------------------------------------------------------

@@ -70,7 +70,8 @@ void TileController::BuildFanPool(const WorldData& worldData) {
   const std::int32_t templates = static_cast<std::int32_t>(worldData.worldFans.size());
   if (templates == 0) {
     platform::Logger::Get().Log(platform::LogType::Error,
-                                "World '" + worldData.worldId + "' has no fan templates: its road carries no fans.", this);
+                                "World '" + worldData.worldId + "' has no fan templates: its road carries no fans.",
+                                this);
     return;
   }
   currentFans.reserve(kFanPoolSize);
