@@ -19,7 +19,7 @@ class Transform;
 
 namespace tv::game {
 
-class WorldData;
+struct WorldData;
 
 class Burden : public platform::Behaviour {
   TV_REFLECTABLE(Burden);

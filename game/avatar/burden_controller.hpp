@@ -11,7 +11,7 @@
 namespace tv::game {
 
 class Burden;
-class WorldData;
+struct WorldData;
 
 class BurdenController : public platform::Behaviour {
   TV_REFLECTABLE(BurdenController);

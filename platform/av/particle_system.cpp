@@ -167,8 +167,9 @@ void ParticleSystem::AdvanceFrame(float gameDelta, float unscaledDelta) {
     const double rate = emission.enabled ? double(emission.rateOverTime.constantMax) : 0.0;
     if (rate > 0 && emitFor > 0) {
       pending_ += rate * emitFor;
-      const double whole = std::floor(pending_);
-      pending_ -= whole;
+      // Frame times summed in binary fall a hair short of whole seconds.
+      const double whole = std::floor(pending_ + 1e-9);
+      pending_ = std::max(0.0, pending_ - whole);
       if (whole > 0) {
         const auto n = int64_t(std::min(whole, 1e15));
         emittedWhole_ += n;
@@ -180,7 +181,7 @@ void ParticleSystem::AdvanceFrame(float gameDelta, float unscaledDelta) {
     cycleTime_ += dt;
     if (main.loop) {
       if (main.duration > 0) cycleTime_ = std::fmod(cycleTime_, double(main.duration));
-    } else if (cycleTime_ >= main.duration) {
+    } else if (cycleTime_ >= double(main.duration) - 1e-9) {
       cycleTime_ = main.duration;
       emitting_ = false;
     }
