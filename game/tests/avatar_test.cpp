@@ -17,6 +17,7 @@
 #include "game/avatar/companion_controller.hpp"
 #include "game/avatar/player_avatar_controller.hpp"
 #include "game/avatar/rope_controller.hpp"
+#include "game/road/gameplay_manager.hpp"
 #include "game/skins/skin_controller.hpp"
 #include "game/world/tile.hpp"
 #include "game/world/world_data.hpp"
@@ -295,6 +296,29 @@ TEST_F(AvatarTest, MovementBlendLiftsLowLevelsWhileTapping) {
   avatar.UpdateCharacterAnimation(2.f, false, 1.f);
   EXPECT_FLOAT_EQ(avatar.currentAnimationLevel, 1.f) << "only a change of level is stored";
   EXPECT_FLOAT_EQ(Blend(avatar), 2.f);
+}
+
+TEST_F(AvatarTest, AvatarLevelsFromTheRoadsPaceRiseInHalfStepsAndTapsLiftTheLowOnes) {
+  PlayerAvatarController& avatar = MakeAvatar();
+  auto* road = SceneObject::Create("Road")->AddComponent<GameplayManager>();
+  road->avatarController = &avatar;
+  struct Case {
+    int level;
+    float tap;
+    float blend;
+  };
+  const Case cases[] = {
+      {1, 1.f, 1.f},   {2, 1.f, 1.5f}, {3, 1.f, 1.5f}, {4, 1.f, 2.f},  {5, 1.f, 2.f}, {6, 1.f, 2.f},
+      {7, 1.f, 2.5f},  {8, 1.f, 2.5f}, {10, 1.f, 3.f}, {1, 2.f, 2.5f}, {2, 1.5f, 2.f}, {7, 2.f, 4.f},
+      // Half steps that fall on a tie go to the even one: 0.5 -> 0, 1.5 -> 2.
+      {1, 1.25f, 1.375f}, {3, 1.25f, 2.125f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " tap " << c.tap);
+    road->tapSpeedMultiplier = c.tap;
+    road->SetSpeed(1.f, c.level);
+    EXPECT_FLOAT_EQ(Blend(avatar), c.blend);
+  }
 }
 
 TEST_F(AvatarTest, BoostHoldsTheBlendAtFullRunAndReturnsToTheStoredLevelWithoutTheTapLift) {
