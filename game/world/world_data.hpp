@@ -17,7 +17,7 @@
 namespace tv::game {
 
 // One burden of the burden collection menu: its template and its picture.
-struct BurdenData {
+class BurdenData {
   TV_REFLECTABLE(BurdenData);
 
  public:
@@ -28,7 +28,7 @@ struct BurdenData {
   std::string BurdenId() const;
 };
 
-struct WorldData {
+class WorldData {
   TV_REFLECTABLE(WorldData);
 
  public:
