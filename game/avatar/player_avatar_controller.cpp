@@ -116,6 +116,9 @@ void PlayerAvatarController::ApplySkinModel(const platform::SceneObject* skinMod
   if (platform::SceneObject* old = currentSkinObject.get()) {
     keptPosition = old->transform().localPosition();
     if (platform::Transform* parent = old->transform().parent()) keptParent = parent;
+    // Destruction waits for the end of the frame; switched off now, its back is
+    // no longer found by the burden's look-up.
+    old->SetActive(false);
     platform::Destroy(old);
   }
   currentSkinObject.reset();

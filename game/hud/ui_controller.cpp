@@ -12,7 +12,9 @@ TV_TYPE_END
 UiController::UiController() = default;
 UiController::~UiController() = default;
 
-bool UiController::IsTouchInTapArea(platform::Vector2 tapPosition) const {
+bool UiController::IsTouchInTapArea(platform::Vector2 tapPosition) const { return TapAreaContains(tapPosition); }
+
+bool UiController::TapAreaContains(platform::Vector2 tapPosition) {
   const int height = platform::Engine::Current().Device().Screen().Height();
   return tapPosition.y > kTapAreaBottom && tapPosition.y < static_cast<float>(height - kTapAreaTopMargin);
 }

@@ -23,6 +23,8 @@ class UiController : public framework::FrameworkBehaviour {
   // True when kTapAreaBottom < y < screen height - kTapAreaTopMargin (y from the
   // bottom, the height a whole number of pixels); x is not looked at.
   bool IsTouchInTapArea(platform::Vector2 tapPosition) const;
+  // The same rule on the current screen, for callers without a HUD.
+  static bool TapAreaContains(platform::Vector2 tapPosition);
   // A tap marker at the point, and the tutorial text hidden.
   void EnableTap(platform::Vector2 tapPosition);
   // A rising money text of the amount.

@@ -27,11 +27,12 @@ class Camera;
 
 namespace tv::game {
 
+struct BurdenData;
+struct WorldData;
 class AbTestController;
 class AchievementController;
 class AdvertController;
 class BurdenController;
-class BurdenData;
 class CameraController;
 class CompanionController;
 class IdleGameManager;
@@ -42,7 +43,6 @@ class SteroidModeController;
 class TileController;
 class UiController;
 class WorldController;
-class WorldData;
 class WorldFxController;
 
 class GameplayManager : public framework::FrameworkBehaviour {
@@ -127,7 +127,8 @@ class GameplayManager : public framework::FrameworkBehaviour {
   // Boost visuals off.
   void SteroidModeController_SteroidModeOver();
   void IncremenetUpgradesPurchased();
-  const std::vector<BurdenData>* GetWorldBurdenDatas() const;
+  // The current world's burdens (none before the first world).
+  const std::vector<BurdenData>& GetWorldBurdenDatas() const;
   void SetWorld(std::int32_t world);
   // Debug views.
   void SwitchCamera(CameraAngles cameraAngles);
@@ -137,12 +138,16 @@ class GameplayManager : public framework::FrameworkBehaviour {
   std::size_t PendingCredits() const { return pendingCredits_.size(); }
 
  protected:
+  void OnCreate() override;
   void OnStart() override;
   void Tick() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   std::optional<tmpl::ExperimentMode> CurrentExperiment() const;
+  // The current world's data while its controller lives.
+  const WorldData* LiveWorldData() const;
   void TapStep();
   void CreditDueFans();
   void ProcessNow();
