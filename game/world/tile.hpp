@@ -20,7 +20,7 @@ class Transform;
 
 namespace tv::game {
 
-class WorldData;
+struct WorldData;
 
 class Tile : public platform::Behaviour {
   TV_REFLECTABLE(Tile);

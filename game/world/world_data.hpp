@@ -17,7 +17,7 @@
 namespace tv::game {
 
 // One burden of the burden collection menu: its template and its picture.
-class BurdenData {
+struct BurdenData {
   TV_REFLECTABLE(BurdenData);
 
  public:
@@ -28,7 +28,7 @@ class BurdenData {
   std::string BurdenId() const;
 };
 
-class WorldData {
+struct WorldData {
   TV_REFLECTABLE(WorldData);
 
  public:
