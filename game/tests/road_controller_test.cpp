@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,9 +48,39 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/testing/allocation_scope.hpp"
+#include "framework/device/haptic_feedback.hpp"
+#include "platform/core/reflect/reflect.hpp"
 #include "template/data/idle_upgrade.hpp"
 
 namespace tv::game::testing {
+
+// Counts the heap allocations of the behaviours whose per-frame hooks run
+// between a start probe and an end probe (behaviours of one execution order
+// run in the order they were enabled).
+class PassProbe : public platform::Behaviour {
+  TV_REFLECTABLE(PassProbe);
+
+ public:
+  PassProbe* start = nullptr;  // none: this is the start probe
+  std::size_t allocations = 0;
+  int frames = 0;
+  std::unique_ptr<platform::testing::AllocationScope> scope;
+
+ protected:
+  void Tick() override {
+    if (start == nullptr) {
+      scope = std::make_unique<platform::testing::AllocationScope>();
+      scope->Restart();
+      return;
+    }
+    if (start->scope) allocations += start->scope->count();
+    ++frames;
+  }
+};
+TV_TYPE(PassProbe, platform::Behaviour, "Tarvolin.Tests")
+TV_TYPE_END
+
 namespace {
 
 using platform::Animator;
@@ -828,6 +859,49 @@ TEST_F(RoadControllerTest, DestroyedComponentsAreSkippedOneByOne) {
   EXPECT_TRUE(road->GetWorldBurdenDatas().empty());
   platform::Destroy(roadScene);
   Step();
+}
+
+
+// Frames of the full road: tiles moving with the fan pool built and 20 fans a
+// tile, the ray, the tap step, credits coming due (the economy credited
+// through the game manager) and the achievement totals.
+TEST_F(RoadControllerTest, ARoadFrameAllocatesNothingOnceWarm) {
+  auto* startProbe = SceneObject::Create("ProbeStart")->AddComponent<PassProbe>();
+  SetUpRoad();
+  auto* endProbe = SceneObject::Create("ProbeEnd")->AddComponent<PassProbe>();
+  endProbe->start = startProbe;
+  road->processComplete += {&GameManager(), &IdleGameManager::GameplayManager_ProcessComplete};
+  // Stand-ins that log as they go: the animator writes a text line for every
+  // parameter write, the recorded vibrator one for every pulse.
+  avatar->characterAnimator = nullptr;
+  framework::HapticFeedback::set_enabled(false);
+  road->SetupFans(20);
+  road->ChangeWorld(GameManager().World());
+  ASSERT_EQ(tiles->currentFans.size(), TileController::kFanPoolSize);
+  int reports = 0, recycles = 0;
+  avatar->throwMoney += [&](Vector3) { ++reports; };
+  tiles->recycleTile += [&] { ++recycles; };
+
+  int clean = 0;
+  for (int window = 0; window < 8; ++window) {
+    // Copies the money particles: reporting a fan is not part of the measured frames.
+    ReportFan();
+    ReportFan();
+    RunFor(0.5);
+    const int reportsBefore = reports, recyclesBefore = recycles, creditsBefore = credits;
+    endProbe->allocations = 0;
+    endProbe->frames = 0;
+    In().Tap({540, 960});
+    RunFor(0.6);
+    ASSERT_EQ(credits - creditsBefore, 2);
+    ASSERT_EQ(endProbe->frames, 36);
+    // The first windows warm the economy's credit and the stores' entries up;
+    // a fan the ray reports copies its money particles, a replaced tile its template.
+    if (window < 2 || reports != reportsBefore || recycles != recyclesBefore) continue;
+    ++clean;
+    EXPECT_EQ(endProbe->allocations, 0u) << "window " << window;
+  }
+  EXPECT_GE(clean, 3);
 }
 
 }  // namespace
