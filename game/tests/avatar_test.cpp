@@ -17,6 +17,8 @@
 #include "game/avatar/companion_controller.hpp"
 #include "game/avatar/player_avatar_controller.hpp"
 #include "game/avatar/rope_controller.hpp"
+#include "game/road/gameplay_manager.hpp"
+#include "game/skins/skin_controller.hpp"
 #include "game/world/tile.hpp"
 #include "game/world/world_data.hpp"
 #include "platform/anim/animator.hpp"
@@ -29,6 +31,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/testing/engine_fixture.hpp"
 
 namespace tv::game::testing {
@@ -117,20 +120,22 @@ class AvatarTest : public platform::testing::EngineFixture {
   }
 
   // A box on a layer, centred at `at`; with a model, the model carries a "Throw" animator.
-  SceneObject& Box(const char* name, int layer, Vector3 at, bool withModel) {
+  SceneObject& Box(const char* name, int layer, Vector3 at, bool withModel, bool withAnimator = true) {
     SceneObject* object = SceneObject::Create(name);
     object->set_layer(layer);
     object->transform().set_position(at);
     object->AddComponent<platform::BoxCollider>()->set_size(Vector3(0.5f, 2.f, 0.5f));
     if (withModel) {
       SceneObject* model = SceneObject::Create("Model", object->transform());
-      model->AddComponent<Animator>()->set_runtimeAnimatorController(
-          Controller({{"Throw", AnimatorControllerParameterType::Trigger}}));
+      if (withAnimator) {
+        model->AddComponent<Animator>()->set_runtimeAnimatorController(
+            Controller({{"Throw", AnimatorControllerParameterType::Trigger}}));
+      }
     }
     return *object;
   }
-  SceneObject& Fan(const char* name, Vector3 at, bool withModel = true) {
-    return Box(name, PlayerAvatarController::kFanLayer, at, withModel);
+  SceneObject& Fan(const char* name, Vector3 at, bool withModel = true, bool withAnimator = true) {
+    return Box(name, PlayerAvatarController::kFanLayer, at, withModel, withAnimator);
   }
 
   // Every throwMoney position and doCrossRoad call of the avatar.
@@ -291,6 +296,29 @@ TEST_F(AvatarTest, MovementBlendLiftsLowLevelsWhileTapping) {
   avatar.UpdateCharacterAnimation(2.f, false, 1.f);
   EXPECT_FLOAT_EQ(avatar.currentAnimationLevel, 1.f) << "only a change of level is stored";
   EXPECT_FLOAT_EQ(Blend(avatar), 2.f);
+}
+
+TEST_F(AvatarTest, AvatarLevelsFromTheRoadsPaceRiseInHalfStepsAndTapsLiftTheLowOnes) {
+  PlayerAvatarController& avatar = MakeAvatar();
+  auto* road = SceneObject::Create("Road")->AddComponent<GameplayManager>();
+  road->avatarController = &avatar;
+  struct Case {
+    int level;
+    float tap;
+    float blend;
+  };
+  const Case cases[] = {
+      {1, 1.f, 1.f},   {2, 1.f, 1.5f}, {3, 1.f, 1.5f}, {4, 1.f, 2.f},  {5, 1.f, 2.f}, {6, 1.f, 2.f},
+      {7, 1.f, 2.5f},  {8, 1.f, 2.5f}, {10, 1.f, 3.f}, {1, 2.f, 2.5f}, {2, 1.5f, 2.f}, {7, 2.f, 4.f},
+      // Half steps that fall on a tie go to the even one: 0.5 -> 0, 1.5 -> 2.
+      {1, 1.25f, 1.375f}, {3, 1.25f, 2.125f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " tap " << c.tap);
+    road->tapSpeedMultiplier = c.tap;
+    road->SetSpeed(1.f, c.level);
+    EXPECT_FLOAT_EQ(Blend(avatar), c.blend);
+  }
 }
 
 TEST_F(AvatarTest, BoostHoldsTheBlendAtFullRunAndReturnsToTheStoredLevelWithoutTheTapLift) {
@@ -460,10 +488,23 @@ TEST_F(AvatarTest, FirstSkinGoesUnderTheAvatarAtTheOrigin) {
   std::shared_ptr<SceneObject> skin = SceneObject::CreateDetached("SkinDefault");
   DressSkin(*skin, Vector3(0, 1, 0));
   skin->transform().set_localPosition(Vector3(5, 5, 5));
-  avatar->ApplySkinModel(skin.get());
+  SkinData skinData;
+  skinData.skinId = "default";
+  skinData.skinObject = AssetRef<SceneObject>(skin);
+  avatar->ApplySkin(skinData);
   ASSERT_TRUE(avatar->currentSkinObject);
   EXPECT_EQ(avatar->currentSkinObject->transform().parent(), &root->transform());
   ExpectNear(avatar->currentSkinObject->transform().localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(&avatar->characterAnimator->sceneObject(), avatar->currentSkinObject.get());
+
+  // A skin without a road model takes the old one away and says so.
+  platform::Ref<SceneObject> old = avatar->currentSkinObject;
+  avatar->ApplySkin(SkinData{});
+  Frame();
+  EXPECT_FALSE(old);
+  EXPECT_FALSE(avatar->currentSkinObject);
+  EXPECT_FALSE(avatar->characterAnimator);
+  avatar->UpdateCharacterAnimation(2.f, true, 1.f);  // nothing to animate: skipped
 }
 
 // ---- Burden and its rope -------------------------------------------------------------------
@@ -571,6 +612,34 @@ TEST_F(AvatarTest, RopeRunsFromTheAvatarsBackToTheWinchAndFollowsASkinChange) {
   scene.controller->ApplySkin();
   Step(3);
   ExpectNear(scene.rope->GetPosition(0), Vector3(0, 2.5f, -0.5f));
+}
+
+TEST_F(AvatarTest, WarmRoadFramesAllocateNothing) {
+  PlayerAvatarController& avatar = MakeAvatar();
+  BurdenScene scene = MakeBurden();
+  scene.controller->SetUpBurdens(1, scene.world, std::nullopt);
+  int reported = 0;
+  avatar.throwMoney += [&reported](Vector3) { ++reported; };
+  const Vector3 front(0, 0, 4);
+  std::vector<SceneObject*> fans;
+  // Fans without a cheering animator: the animator stand-in logs every call it is given.
+  for (int i = 0; i < 20; ++i) fans.push_back(&Fan("Fan", OnRay(front, 2.f + 0.8f * float(i)), true, false));
+  // One road frame: each frame the nearest fan moves on, so a new one is reported.
+  auto roadFrame = [&](int i) {
+    if (i < 19) fans[std::size_t(i)]->transform().set_position(Vector3(0, 0, 40));
+    avatar.RaycastForFan(front);
+    avatar.UpdateTapParticles(2.f - float(i % 30) / 30.f);
+    // A steady pace: the blend is not set again (the animator logs every call it is given).
+    avatar.UpdateCharacterAnimation(1.5f, true, 1.5f);
+    scene.controller->UpdateEmissions(1.5f);
+    Frame();
+  };
+  // Warm: the emissions live 5 s, so their bookkeeping is at its longest after that.
+  for (int i = 0; i < 6 * 60; ++i) roadFrame(100);
+  platform::testing::AllocationScope allocations;
+  for (int i = 0; i < 60; ++i) roadFrame(i);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_EQ(reported, 20);
 }
 
 // ---- Companion and mount ---------------------------------------------------------------------
