@@ -95,7 +95,9 @@ void IdleTemplateOpportunityManager::LoadRows() {
     FillSlots(multipliers_, widen(data->GetDataStorage<MultiplierOpportunity>()));
     FillSlots(boosts_, widen(data->GetDataStorage<BoostOpportunity>()));
     FillSlots(rewards_, widen(data->GetDataStorage<RewardOpportunity>()));
-    minimumLockout_ = data->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->minimumOpportunityLockout;
+    // Only offers need spacing: a table without opportunities may do without the globals row.
+    const bool any = !multipliers_.empty() || !boosts_.empty() || !rewards_.empty();
+    minimumLockout_ = any ? data->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->minimumOpportunityLockout : 0;
   } else {
     multipliers_.clear();
     boosts_.clear();
