@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,9 +48,39 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/testing/allocation_scope.hpp"
+#include "framework/device/haptic_feedback.hpp"
+#include "platform/core/reflect/reflect.hpp"
 #include "template/data/idle_upgrade.hpp"
 
 namespace tv::game::testing {
+
+// Counts the heap allocations of the behaviours whose per-frame hooks run
+// between a start probe and an end probe (behaviours of one execution order
+// run in the order they were enabled).
+class PassProbe : public platform::Behaviour {
+  TV_REFLECTABLE(PassProbe);
+
+ public:
+  PassProbe* start = nullptr;  // none: this is the start probe
+  std::size_t allocations = 0;
+  int frames = 0;
+  std::unique_ptr<platform::testing::AllocationScope> scope;
+
+ protected:
+  void Tick() override {
+    if (start == nullptr) {
+      scope = std::make_unique<platform::testing::AllocationScope>();
+      scope->Restart();
+      return;
+    }
+    if (start->scope) allocations += start->scope->count();
+    ++frames;
+  }
+};
+TV_TYPE(PassProbe, platform::Behaviour, "Tarvolin.Tests")
+TV_TYPE_END
+
 namespace {
 
 using platform::Animator;
@@ -365,7 +396,18 @@ TEST_F(RoadControllerTest, TheGameStartsAndTheRoadIsSetUpForTheCurrentWorld) {
   EXPECT_EQ(burdens->currentBurden->currentBurden->name(),
             "gym_burden_" + std::to_string(GameManager().ProductLevel()) + "(Clone)");
   ASSERT_TRUE(lighting->currentWorldLighting);
-  EXPECT_EQ(road->GetWorldBurdenDatas().size(), std::size_t(kBurdenLevels));
+  ASSERT_NE(road->GetWorldBurdenDatas(), nullptr);
+  EXPECT_EQ(road->GetWorldBurdenDatas()->size(), std::size_t(kBurdenLevels));
+}
+
+TEST_F(RoadControllerTest, LoadingTheWorldDressesTheAvatarInTheActiveSkin) {
+  SetUpRoad(true);
+  // The skin list's active skin is the game manager's and dresses the avatar.
+  ASSERT_NE(GameManager().currentSkinData, nullptr);
+  EXPECT_EQ(GameManager().currentSkinData->skinId, SkinController::DefaultSkinId);
+  EXPECT_THAT(avatar->currentSkinObject->name(), HasSubstr("standard_look"));
+  ASSERT_NE(skins->GetActiveSkin(), nullptr);
+  EXPECT_EQ(skins->GetActiveSkin()->skinId, SkinController::DefaultSkinId);
 }
 
 // ---- the tap curve --------------------------------------------------------------------------
@@ -605,6 +647,50 @@ TEST_F(RoadControllerTest, TheAvatarsLevelRisesInHalfStepsRoundedHalfToEven) {
   }
 }
 
+// Bought through the economy, as the main menu's buttons buy them: the game
+// manager passes each kind's new level to the road.
+TEST_F(RoadControllerTest, BoughtUpgradesReachTheRoadsBurdenFansAndPace) {
+  SetUpRoad();
+  IdleGameManager& manager = GameManager();
+  manager.gameplayManager = road;
+  using tmpl::IdleUpgrade;
+  const int world = manager.World(), zone = manager.Zone();
+  manager.SetCurrency(1e12);
+
+  const std::int32_t product = manager.ProductLevel();
+  manager.Upgrade(IdleUpgrade::Product, world, zone);
+  ASSERT_EQ(manager.ProductLevel(), product + 1);
+  EXPECT_EQ(burdens->currentBurden->currentBurden->name(), "gym_burden_" + std::to_string(product + 1) + "(Clone)");
+  EXPECT_TRUE(upgradeAnimator->IsTriggerSet("go"));
+
+  Tile* current = tiles->CurrentTile();
+  const std::size_t fans = current->activeFans.size();
+  manager.Upgrade(IdleUpgrade::ProcessingCapacity1, world, zone);
+  EXPECT_EQ(current->activeFans.size(), fans + 1) << "one more fan at once";
+  EXPECT_EQ(TileController::CurrentFanLevel(), manager.ProcessingCapacity1());
+
+  const float pace = tiles->currentSpeedLevel;
+  manager.Upgrade(IdleUpgrade::ProcessingRate, world, zone);
+  EXPECT_FLOAT_EQ(tiles->currentSpeedLevel, road->tapSpeedMultiplier * float(manager.ProcessingRateMultiplier()));
+  EXPECT_GT(tiles->currentSpeedLevel, pace);
+  Step();
+  EXPECT_FLOAT_EQ(tiles->speedMultiplier, 0.3f * EconomyPace()) << "and every frame after";
+
+  EXPECT_FLOAT_EQ(Achievement(AchievementData::UpgradesPurchased), 3);
+}
+
+TEST_F(RoadControllerTest, ACreditThroughTheGameManagerAddsTheProductsValueToTheBalance) {
+  SetUpRoad();
+  IdleGameManager& manager = GameManager();
+  road->processComplete += {&manager, &IdleGameManager::GameplayManager_ProcessComplete};
+  const double balance = manager.Currency();
+  const double value = manager.ProductValue();
+  ReportFan();
+  ASSERT_GT(FramesUntil([&] { return credits == 1; }), 0);
+  EXPECT_DOUBLE_EQ(manager.Currency() - balance, value);
+  EXPECT_FLOAT_EQ(Achievement(AchievementData::MoneyEarned), static_cast<float>(value));
+}
+
 TEST_F(RoadControllerTest, AFanUpgradePutsOneMoreFanOnTheCurrentTileAndStoresTheLevel) {
   SetUpRoad();
   const std::int32_t level = TileController::CurrentFanLevel();
@@ -795,7 +881,7 @@ TEST_F(RoadControllerTest, ABareControllerSkipsEveryCall) {
   bare->IncremenetUpgradesPurchased();
   bare->SwitchCamera(GameplayManager::CameraAngles::TwoD);
   bare->TurnOnGreenScreen(true);
-  EXPECT_TRUE(bare->GetWorldBurdenDatas().empty());
+  EXPECT_EQ(bare->GetWorldBurdenDatas(), nullptr);
   In().Tap({540, 960});
   Step(5);
   EXPECT_FLOAT_EQ(bare->tapSpeedMultiplier, 2) << "taps count without a HUD, by its rule";
@@ -825,9 +911,52 @@ TEST_F(RoadControllerTest, DestroyedComponentsAreSkippedOneByOne) {
     round();
   }
   road->ChangeWorld(1);
-  EXPECT_TRUE(road->GetWorldBurdenDatas().empty());
+  EXPECT_EQ(road->GetWorldBurdenDatas(), nullptr);
   platform::Destroy(roadScene);
   Step();
+}
+
+
+// Frames of the full road: tiles moving with the fan pool built and 20 fans a
+// tile, the ray, the tap step, credits coming due (the economy credited
+// through the game manager) and the achievement totals.
+TEST_F(RoadControllerTest, ARoadFrameAllocatesNothingOnceWarm) {
+  auto* startProbe = SceneObject::Create("ProbeStart")->AddComponent<PassProbe>();
+  SetUpRoad();
+  auto* endProbe = SceneObject::Create("ProbeEnd")->AddComponent<PassProbe>();
+  endProbe->start = startProbe;
+  road->processComplete += {&GameManager(), &IdleGameManager::GameplayManager_ProcessComplete};
+  // Stand-ins that log as they go: the animator writes a text line for every
+  // parameter write, the recorded vibrator one for every pulse.
+  avatar->characterAnimator = nullptr;
+  framework::HapticFeedback::set_enabled(false);
+  road->SetupFans(20);
+  road->ChangeWorld(GameManager().World());
+  ASSERT_EQ(tiles->currentFans.size(), TileController::kFanPoolSize);
+  int reports = 0, recycles = 0;
+  avatar->throwMoney += [&](Vector3) { ++reports; };
+  tiles->recycleTile += [&] { ++recycles; };
+
+  int clean = 0;
+  for (int window = 0; window < 8; ++window) {
+    // Copies the money particles: reporting a fan is not part of the measured frames.
+    ReportFan();
+    ReportFan();
+    RunFor(0.5);
+    const int reportsBefore = reports, recyclesBefore = recycles, creditsBefore = credits;
+    endProbe->allocations = 0;
+    endProbe->frames = 0;
+    In().Tap({540, 960});
+    RunFor(0.6);
+    ASSERT_EQ(credits - creditsBefore, 2);
+    ASSERT_EQ(endProbe->frames, 36);
+    // The first windows warm the economy's credit and the stores' entries up;
+    // a fan the ray reports copies its money particles, a replaced tile its template.
+    if (window < 2 || reports != reportsBefore || recycles != recyclesBefore) continue;
+    ++clean;
+    EXPECT_EQ(endProbe->allocations, 0u) << "window " << window;
+  }
+  EXPECT_GE(clean, 3);
 }
 
 }  // namespace
