@@ -281,7 +281,7 @@ TEST_F(RoadTilesTest, TheExtraFanLandsOnTheCurrentTileAndLaterTilesCarryTheNewLe
   ASSERT_EQ(current->activeFans.size(), 4u);
   const Ref<Transform> extra = current->activeFans.back();
   EXPECT_EQ(extra->parent(), &current->transform());
-  EXPECT_NEAR((extra->position() - road->transform().TransformPoint(TileController::kExtraFanPosition)).magnitude(),
+  EXPECT_NEAR((extra->position() - road->transform().TransformPoint(Tile::kExtraFanPosition)).magnitude(),
               0.f, 1e-4f);
   EXPECT_NEAR(extra->eulerAngles().y, 90.f, 1e-3f);
   SceneObject* landing = current->landingParticles.get();
