@@ -97,8 +97,9 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
   // A rewarded video with the placement "skin_" + id; `completionAction` runs
   // on completion, nothing on a cancel or failure. False when none is shown.
   bool ShowRewardedVideoForSkin(const SkinData& skinData, std::function<void()> completionAction);
-  // The road controller's burdens of the current world; none without one.
-  const std::vector<BurdenData>* GetWorldBurdenDatas() const;
+  // The road controller's burdens of the current world (a copy: the menu
+  // may hold it past the scene); empty without a road controller.
+  std::vector<BurdenData> GetWorldBurdenDatas() const;
   // The opportunity manager's AcceptReward; its answer is not used.
   void AcceptReward(RewardType rewardType);
   // The mode of the initialiser's current experiment; none for a built-in one.

@@ -16,6 +16,7 @@
 #include "game/road/gameplay_manager.hpp"
 #include "game/skins/skin_controller.hpp"
 #include "game/workout/gameplay_manager_workout.hpp"
+#include "game/world/world_data.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -167,9 +168,10 @@ void IdleGameManager::SetupGame() {
 
 void IdleGameManager::GameplayManager_ProcessComplete() { ProcessProduct(1, nullptr, 0); }
 
-const std::vector<BurdenData>* IdleGameManager::GetWorldBurdenDatas() const {
+std::vector<BurdenData> IdleGameManager::GetWorldBurdenDatas() const {
   GameplayManager* road = RoadController();
-  return road != nullptr ? road->GetWorldBurdenDatas() : nullptr;
+  if (road == nullptr) return {};
+  return road->GetWorldBurdenDatas();
 }
 
 void IdleGameManager::TabZonePlaceHolder_ZoneSelected(std::int32_t zone) {

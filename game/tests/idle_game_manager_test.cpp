@@ -16,6 +16,10 @@
 
 #include "framework/logging/debug_logging.hpp"
 #include "framework/scenes/scene_interface.hpp"
+#include "game/avatar/burden.hpp"
+#include "game/avatar/burden_controller.hpp"
+#include "game/avatar/companion_controller.hpp"
+#include "game/avatar/player_avatar_controller.hpp"
 #include "game/gamemanager/idle_game_manager.hpp"
 #include "game/hud/advert_ui_controller.hpp"
 #include "game/hud/transition_controller.hpp"
@@ -23,6 +27,8 @@
 #include "game/skins/skin_controller.hpp"
 #include "game/tests/game_fixture.hpp"
 #include "game/workout/gameplay_manager_workout.hpp"
+#include "game/world/tile_controller.hpp"
+#include "game/world/world_data.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
@@ -715,6 +721,156 @@ TEST_F(IdleGameManagerTest, ACancelledSkinVideoCountsNothing) {
   Step(600);
   EXPECT_EQ(watched, 0);
   EXPECT_EQ(skin.NumberOfVideosWatched(), 0);
+}
+
+// ---- the road scene as authored ------------------------------------------------------------------
+
+// The repository's own road scene; the workout scene is the recording stand-in.
+class RoadSceneTest : public GameFixture {
+ protected:
+  RoadSceneTest() {
+    platform::TypeRegistry::Instance().Add<RecordingWorkout>();
+    AddContentScene(IdleGameManager::WorkoutSceneName, R"(
+      { "id": 1, "name": "Workout", "components": [{ "id": 2, "type": "RecordingWorkout" }] })");
+  }
+
+  IdleGameManager& Start() {
+    EXPECT_TRUE(BootUntilStarted()) << "the start-of-game routine did not finish";
+    IdleGameManager& gm = GameManager();
+    if (gm.RoadController() == nullptr) throw InvalidOperationException("the road scene has no controller");
+    return gm;
+  }
+  GameplayManager& Road() { return *GameManager().RoadController(); }
+  TileController& Tiles() { return *Road().tileController; }
+  // The name of the burden model the road shows.
+  std::string BurdenModel() {
+    const Burden* burden = Road().burdenController->baseBurden.get();
+    const platform::SceneObject* model = burden != nullptr ? burden->currentBurden.get() : nullptr;
+    return model != nullptr ? model->name() : "<none>";
+  }
+  bool BurdenShown() { return Road().burdenController->baseBurden->sceneObject().IsActiveSelf(); }
+};
+
+TEST_F(RoadSceneTest, AtStartTheRoadIsSetUpFromTheEconomy) {
+  // Levels of a game under way, so that no value is the road's own default.
+  engine().Prefs().SetInt("IdleGameManager_Product_0_0", 2);
+  engine().Prefs().SetInt("IdleGameManager_ProcessingCapacity1_0_0", 3);
+  engine().Prefs().SetInt("IdleGameManager_ProcessingRate_0_0", 4);
+  IdleGameManager& gm = Start();
+  ASSERT_EQ(gm.ProductLevel(), 2);
+  ASSERT_GT(gm.ProcessingCapacity1(), 1);
+  ASSERT_NE(gm.ProcessingRateMultiplier(), 1.0);
+  ASSERT_TRUE(GameFixture::RepositoryHas("scenes/GameScene.scene.json"));
+  EXPECT_EQ(gm.Zone(), 0);
+  EXPECT_EQ(gm.currentScene->Name(), IdleGameManager::GameSceneName);
+  GameplayManager& road = Road();
+  EXPECT_EQ(road.gameManager.get(), &gm) << "Init hands the road its game manager";
+  EXPECT_EQ(TileController::CurrentFanLevel(), gm.ProcessingCapacity1());
+  TileController& tiles = Tiles();
+  EXPECT_TRUE(tiles.setupComplete);
+  ASSERT_TRUE(tiles.currentWorldData.has_value());
+  EXPECT_EQ(tiles.currentWorldData->worldId, Road().worldController->worldDatas.at(0).worldId);
+  EXPECT_FLOAT_EQ(tiles.currentSpeedLevel, static_cast<float>(gm.ProcessingRateMultiplier()));
+  EXPECT_EQ(gm.skinController, road.skinController) << "the skin list is the road scene's";
+  ASSERT_NE(gm.currentSkinData, nullptr);
+  EXPECT_EQ(gm.currentSkinData->skinId, SkinController::DefaultSkinId);
+  const std::vector<BurdenData> burdens = gm.GetWorldBurdenDatas();
+  ASSERT_GT(burdens.size(), static_cast<std::size_t>(gm.ProductLevel()));
+  EXPECT_EQ(BurdenModel(), burdens[static_cast<std::size_t>(gm.ProductLevel())].burdenObject->name() + "(Clone)");
+}
+
+TEST_F(RoadSceneTest, AFanPassedOnTheRoadCreditsOneProductOfZoneZero) {
+  IdleGameManager& gm = Start();
+  const double before = gm.Currency();
+  Road().processComplete();
+  EXPECT_DOUBLE_EQ(gm.Currency(), before + gm.GetProductValue(0));
+}
+
+TEST_F(RoadSceneTest, UpgradesReachTheBurdenTheFansAndThePace) {
+  IdleGameManager& gm = Start();
+  gm.SetCurrency(1e15);
+  int refreshes = 0;
+  Road().refreshAchievements += [&] { ++refreshes; };
+
+  gm.Upgrade(tmpl::IdleUpgrade::Product, 0, 0);
+  EXPECT_EQ(BurdenModel(), gm.GetWorldBurdenDatas().at(1).burdenObject->name() + "(Clone)");
+
+  gm.Upgrade(tmpl::IdleUpgrade::ProcessingCapacity1, 0, 0);
+  EXPECT_EQ(TileController::CurrentFanLevel(), gm.ProcessingCapacity1());
+
+  gm.Upgrade(tmpl::IdleUpgrade::ProcessingRate, 0, 0);
+  EXPECT_FLOAT_EQ(Tiles().currentSpeedLevel, static_cast<float>(gm.ProcessingRateMultiplier()));
+  EXPECT_EQ(refreshes, 3) << "every upgrade counts one purchase on the road";
+}
+
+TEST_F(RoadSceneTest, TheBoostSpeedsTheRoadAndHidesTheBurdenUntilItEnds) {
+  IdleGameManager& gm = Start();
+  gm.RewardHasTriggered(RewardType::Offer2, nullptr);
+  EXPECT_TRUE(Tiles().steroidModeActive);
+  EXPECT_FALSE(BurdenShown());
+  RunFor(14.8);
+  EXPECT_TRUE(Tiles().steroidModeActive);
+  RunFor(0.4);
+  EXPECT_FALSE(Tiles().steroidModeActive);
+  EXPECT_TRUE(BurdenShown());
+  EXPECT_TRUE(gm.offerShown);
+}
+
+TEST_F(RoadSceneTest, AWorldChangeRebuildsTheRoadForTheNewWorldAndEndsTheBoost) {
+  IdleGameManager& gm = Start();
+  engine().Prefs().SetInt(IdleGameManager::LevelKey, 16);
+  gm.RewardHasTriggered(RewardType::Offer1, nullptr);
+  gm.SelectWorld(1);
+  ASSERT_EQ(gm.World(), 1);
+  ASSERT_TRUE(Tiles().currentWorldData.has_value());
+  EXPECT_EQ(Tiles().currentWorldData->worldId, Road().worldController->worldDatas.at(1).worldId);
+  EXPECT_FALSE(gm.steroidModeActive);
+  EXPECT_FALSE(Tiles().steroidModeActive) << "the road's boost visuals end with it";
+}
+
+TEST_F(RoadSceneTest, MultipliersBringTheCompanionAndSpeedBoostsTheMount) {
+  IdleGameManager& gm = Start();
+  CompanionController& companion = *Road().companionController;
+  gm.MultiplierHasStarted();
+  EXPECT_TRUE(companion.currentCompanion);
+  gm.MultiplierHasEnded();
+  RunFor(CompanionController::kRunSeconds + 0.5);
+  EXPECT_FALSE(companion.currentCompanion);
+
+  PlayerAvatarController& avatar = *Road().avatarController;
+  gm.SpeedBoostHasStarted(2);
+  EXPECT_TRUE(avatar.mounted);
+  gm.SpeedBoostHasEnded();
+  EXPECT_FALSE(avatar.mounted);
+  EXPECT_FLOAT_EQ(Tiles().currentSpeedLevel, static_cast<float>(gm.ProcessingRateMultiplier()));
+}
+
+TEST_F(RoadSceneTest, ASkinAppliedOnTheRoadIsStoredAsTheActiveOne) {
+  IdleGameManager& gm = Start();
+  const SkinData& skin = Road().skinController->skins.front();
+  gm.ApplySkin(skin);
+  EXPECT_EQ(engine().Prefs().GetString(SkinController::ActiveSkinKey), skin.skinId);
+  EXPECT_EQ(Road().skinController->GetActiveSkin(), &skin);
+  EXPECT_EQ(gm.currentSkinData->skinId, skin.skinId);
+}
+
+TEST_F(RoadSceneTest, BackOnTheRoadDuringTheBoostItsVisualsShowAgain) {
+  IdleGameManager& gm = Start();
+  engine().Prefs().SetInt(gm.GetZoneUnlockedKey(1, 0), 1);
+  gm.LoadCorrectSceneForZone(1, nullptr, false);
+  ASSERT_TRUE([&] {
+    for (int frame = 0; frame < 300 && gm.WorkoutController() == nullptr; ++frame) Frame();
+    return gm.WorkoutController() != nullptr;
+  }());
+  ASSERT_EQ(gm.Zone(), 1);
+  gm.RewardHasTriggered(RewardType::Offer3, nullptr);
+
+  gm.LoadCorrectSceneForZone(0, nullptr, false);
+  for (int frame = 0; frame < 300 && gm.RoadController() == nullptr; ++frame) Frame();
+  ASSERT_NE(gm.RoadController(), nullptr);
+  EXPECT_EQ(gm.Zone(), 0) << "the road scene selects zone 0";
+  EXPECT_TRUE(Tiles().steroidModeActive);
+  EXPECT_FALSE(BurdenShown());
 }
 
 }  // namespace
