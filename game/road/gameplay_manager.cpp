@@ -332,10 +332,9 @@ void GameplayManager::IncremenetUpgradesPurchased() {
   refreshAchievements();
 }
 
-const std::vector<BurdenData>& GameplayManager::GetWorldBurdenDatas() const {
-  static const std::vector<BurdenData> none;
+const std::vector<BurdenData>* GameplayManager::GetWorldBurdenDatas() const {
   const WorldData* data = LiveWorldData();
-  return data != nullptr ? data->worldBurdenDatas : none;
+  return data != nullptr ? &data->worldBurdenDatas : nullptr;
 }
 
 // ---- crossroads, swipes, debug views -----------------------------------------------------------

@@ -396,7 +396,18 @@ TEST_F(RoadControllerTest, TheGameStartsAndTheRoadIsSetUpForTheCurrentWorld) {
   EXPECT_EQ(burdens->currentBurden->currentBurden->name(),
             "gym_burden_" + std::to_string(GameManager().ProductLevel()) + "(Clone)");
   ASSERT_TRUE(lighting->currentWorldLighting);
-  EXPECT_EQ(road->GetWorldBurdenDatas().size(), std::size_t(kBurdenLevels));
+  ASSERT_NE(road->GetWorldBurdenDatas(), nullptr);
+  EXPECT_EQ(road->GetWorldBurdenDatas()->size(), std::size_t(kBurdenLevels));
+}
+
+TEST_F(RoadControllerTest, LoadingTheWorldDressesTheAvatarInTheActiveSkin) {
+  SetUpRoad(true);
+  // The skin list's active skin is the game manager's and dresses the avatar.
+  ASSERT_NE(GameManager().currentSkinData, nullptr);
+  EXPECT_EQ(GameManager().currentSkinData->skinId, SkinController::DefaultSkinId);
+  EXPECT_THAT(avatar->currentSkinObject->name(), HasSubstr("standard_look"));
+  ASSERT_NE(skins->GetActiveSkin(), nullptr);
+  EXPECT_EQ(skins->GetActiveSkin()->skinId, SkinController::DefaultSkinId);
 }
 
 // ---- the tap curve --------------------------------------------------------------------------
@@ -636,6 +647,50 @@ TEST_F(RoadControllerTest, TheAvatarsLevelRisesInHalfStepsRoundedHalfToEven) {
   }
 }
 
+// Bought through the economy, as the main menu's buttons buy them: the game
+// manager passes each kind's new level to the road.
+TEST_F(RoadControllerTest, BoughtUpgradesReachTheRoadsBurdenFansAndPace) {
+  SetUpRoad();
+  IdleGameManager& manager = GameManager();
+  manager.gameplayManager = road;
+  using tmpl::IdleUpgrade;
+  const int world = manager.World(), zone = manager.Zone();
+  manager.SetCurrency(1e12);
+
+  const std::int32_t product = manager.ProductLevel();
+  manager.Upgrade(IdleUpgrade::Product, world, zone);
+  ASSERT_EQ(manager.ProductLevel(), product + 1);
+  EXPECT_EQ(burdens->currentBurden->currentBurden->name(), "gym_burden_" + std::to_string(product + 1) + "(Clone)");
+  EXPECT_TRUE(upgradeAnimator->IsTriggerSet("go"));
+
+  Tile* current = tiles->CurrentTile();
+  const std::size_t fans = current->activeFans.size();
+  manager.Upgrade(IdleUpgrade::ProcessingCapacity1, world, zone);
+  EXPECT_EQ(current->activeFans.size(), fans + 1) << "one more fan at once";
+  EXPECT_EQ(TileController::CurrentFanLevel(), manager.ProcessingCapacity1());
+
+  const float pace = tiles->currentSpeedLevel;
+  manager.Upgrade(IdleUpgrade::ProcessingRate, world, zone);
+  EXPECT_FLOAT_EQ(tiles->currentSpeedLevel, road->tapSpeedMultiplier * float(manager.ProcessingRateMultiplier()));
+  EXPECT_GT(tiles->currentSpeedLevel, pace);
+  Step();
+  EXPECT_FLOAT_EQ(tiles->speedMultiplier, 0.3f * EconomyPace()) << "and every frame after";
+
+  EXPECT_FLOAT_EQ(Achievement(AchievementData::UpgradesPurchased), 3);
+}
+
+TEST_F(RoadControllerTest, ACreditThroughTheGameManagerAddsTheProductsValueToTheBalance) {
+  SetUpRoad();
+  IdleGameManager& manager = GameManager();
+  road->processComplete += {&manager, &IdleGameManager::GameplayManager_ProcessComplete};
+  const double balance = manager.Currency();
+  const double value = manager.ProductValue();
+  ReportFan();
+  ASSERT_GT(FramesUntil([&] { return credits == 1; }), 0);
+  EXPECT_DOUBLE_EQ(manager.Currency() - balance, value);
+  EXPECT_FLOAT_EQ(Achievement(AchievementData::MoneyEarned), static_cast<float>(value));
+}
+
 TEST_F(RoadControllerTest, AFanUpgradePutsOneMoreFanOnTheCurrentTileAndStoresTheLevel) {
   SetUpRoad();
   const std::int32_t level = TileController::CurrentFanLevel();
@@ -826,7 +881,7 @@ TEST_F(RoadControllerTest, ABareControllerSkipsEveryCall) {
   bare->IncremenetUpgradesPurchased();
   bare->SwitchCamera(GameplayManager::CameraAngles::TwoD);
   bare->TurnOnGreenScreen(true);
-  EXPECT_TRUE(bare->GetWorldBurdenDatas().empty());
+  EXPECT_EQ(bare->GetWorldBurdenDatas(), nullptr);
   In().Tap({540, 960});
   Step(5);
   EXPECT_FLOAT_EQ(bare->tapSpeedMultiplier, 2) << "taps count without a HUD, by its rule";
@@ -856,7 +911,7 @@ TEST_F(RoadControllerTest, DestroyedComponentsAreSkippedOneByOne) {
     round();
   }
   road->ChangeWorld(1);
-  EXPECT_TRUE(road->GetWorldBurdenDatas().empty());
+  EXPECT_EQ(road->GetWorldBurdenDatas(), nullptr);
   platform::Destroy(roadScene);
   Step();
 }

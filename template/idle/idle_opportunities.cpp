@@ -12,8 +12,9 @@
 #include "template/startup/idle_template_initialiser.hpp"
 
 namespace tv::tmpl {
-
+namespace {
 using Opportunity = MetaDataStorageIdleOpportunity;
+}  // namespace
 
 void IdleTemplateGameManager::OnRegister() {
   BasicTemplateGameManager::OnRegister();

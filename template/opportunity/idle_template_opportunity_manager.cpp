@@ -489,7 +489,9 @@ bool IdleTemplateOpportunityManager::AcceptReward(RewardOpportunity::Type type) 
 
 bool IdleTemplateOpportunityManager::Accept(Slot& slot, bool exchange) {
   IdleTemplateGameManager* game = GameManager();
-  if (game == nullptr) return false;
+  // One video at a time: a second press while one is under way would accept
+  // twice, and a second exchange would find nothing left to carry over.
+  if (game == nullptr || attemptingAccept_) return false;
   const std::int32_t acceptedAt = EpochSeconds();
   attemptingAccept_ = true;
   platform::Ref<IdleTemplateOpportunityManager> self(this);

@@ -366,6 +366,8 @@ TEST_F(OpportunityManagerTest, AcceptingTheNextMultiplierWith40SecondsLeftRunsTh
 
   SetNow(kStart + 80);
   ASSERT_TRUE(manager.AcceptMultiplier());
+  EXPECT_FALSE(manager.AcceptMultiplier()) << "a second press while the video is on screen";
+  EXPECT_EQ(Economy().videos.size(), 2u);
   EndVideo(VideoEnd::Watched);
   EXPECT_THAT(Take(), ElementsAre("MultiplierHasStarted", "Activated timed_income_boost_2"));
   EXPECT_EQ(Stored(Opportunities::OpportunityManagerMultiplierIdKey), 2);

@@ -12,6 +12,7 @@
 #include "platform/av/ui_particles.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/engine/instantiate.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/time.hpp"
 #include "platform/testing/allocation_scope.hpp"
@@ -227,6 +228,25 @@ TEST_F(ParticleSystemTest, ClonesKeepTheAuthoredModules) {
   EXPECT_FLOAT_EQ(clone->main.startColor.g, 0.5f);
   EXPECT_FALSE(clone->emission.enabled);
   EXPECT_FLOAT_EQ(clone->emission.rateOverTime.constant(), 12.f);
+}
+
+TEST_F(ParticleSystemTest, AuthoredModulesLoadFromATemplateFile) {
+  Files().Add("prefabs/Smoke.prefab.json", R"({"objects": [{"id": 1, "name": "Smoke", "active": true,
+      "components": [{"type": "ParticleSystem", "fields": {
+          "main": {"duration": 1.5, "loop": false, "playOnAwake": false,
+                   "startLifetime": {"constantMin": 0.5, "constantMax": 0.8},
+                   "startSpeed": {"constantMin": 2, "constantMax": 2}, "startColor": [1, 0.5, 0, 1]},
+          "emission": {"enabled": true, "rateOverTime": {"constantMin": 3, "constantMax": 3}}}}]}]})");
+  AssetRef<SceneObject> tpl = engine().GetResources().Load<SceneObject>("prefabs/smoke");
+  ASSERT_TRUE(tpl);
+  const ParticleSystem& system = *tpl->GetComponent<ParticleSystem>();
+  EXPECT_FLOAT_EQ(system.main.duration, 1.5f);
+  EXPECT_FALSE(system.main.loop);
+  EXPECT_EQ(system.main.startLifetime, ParticleMinMax(0.5f, 0.8f));
+  EXPECT_FLOAT_EQ(system.main.startSpeed.constant(), 2.f);
+  EXPECT_FLOAT_EQ(system.main.startColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(system.emission.rateOverTime.constant(), 3.f);
+  EXPECT_FLOAT_EQ(system.TotalDuration(), 2.3f);
 }
 
 TEST_F(ParticleSystemTest, UiParticlesStartColourIsItsSystemsStartColour) {
