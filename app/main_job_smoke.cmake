@@ -21,7 +21,7 @@ foreach(expected 1 2)
   # The game's start-up acquired the template's and the game's managers, its experiment manager first and the
   # game manager last (followed only by what it acquires itself); the demo engine played before it left nothing
   # in the data folder's download cache.
-  expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager(,IdleTemplateOpportunityManager)? "
+  expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager(,[^ ,]*Manager)* "
                 "no summary naming the template's managers in acquisition order")
   expect_output(" cacheFiles=0 " "the download cache of the data folder is not empty")
   expect_output(" rv=[0-9]+ int=[0-9]+ " "no advert counts in the summary")

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/avatar/burden.hpp"
+#include "game/avatar/burden_controller.hpp"
 #include "game/avatar/player_avatar_controller.hpp"
+#include "game/gamemanager/idle_game_manager.hpp"
+#include "game/road/gameplay_manager.hpp"
+#include "game/tests/game_fixture.hpp"
 #include "game/world/fan_level_service.hpp"
 #include "game/world/tile.hpp"
 #include "game/world/tile_controller.hpp"
@@ -735,6 +740,39 @@ TEST_F(GameSceneTest, TheAuthoredRoadPutsFansInReachOfTheAvatarsRay) {
   // so that the near row does not hide the far one.
   EXPECT_GE(reported, 36);
   EXPECT_LE(reported, 44);
+}
+
+// The game's own start-up over the authored scene: the game manager finds the road's
+// controller and sets the road up from the economy.
+class GameSceneStartupTest : public GameFixture {};
+
+TEST_F(GameSceneStartupTest, TheGameManagerSetsUpTheAuthoredRoadAndItsFansEarn) {
+  ASSERT_TRUE(RepositoryHas("scenes/GameScene.scene.json"));
+  ASSERT_TRUE(BootUntilStarted());
+  auto* controller = platform::SceneObject::FindFirstOfType<GameplayManager>();
+  ASSERT_NE(controller, nullptr);
+  TileController* road = controller->tileController.get();
+  ASSERT_NE(road, nullptr);
+  EXPECT_TRUE(road->setupComplete);
+  EXPECT_EQ(road->activeTiles.size(), 3u);
+  EXPECT_EQ(road->currentFans.size(), TileController::kFanPoolSize);
+  EXPECT_EQ(TileController::CurrentFanLevel(), GameManager().ProcessingCapacity1());
+  for (const Ref<Tile>& tile : road->activeTiles) {
+    EXPECT_EQ(tile->activeFans.size(), static_cast<std::size_t>(std::min(20, GameManager().ProcessingCapacity1())));
+    ASSERT_TRUE(tile->currentTile);
+    EXPECT_EQ(tile->currentTile->name(), "tile_city(Clone)");
+  }
+  ASSERT_TRUE(controller->worldFxController->currentWorldLighting);
+  EXPECT_EQ(controller->worldFxController->currentWorldLighting->name(), "lighting_city(Clone)");
+  const Burden* burden = controller->burdenController->currentBurden.get();
+  ASSERT_NE(burden, nullptr);
+  ASSERT_TRUE(burden->currentBurden);
+  EXPECT_EQ(burden->currentBurden->name(), "burden_city_00_tyre(Clone)");
+
+  // The road runs at the economy's pace; the fans that pass the avatar are credited.
+  const double before = GameManager().Currency();
+  RunFor(30);
+  EXPECT_GT(GameManager().Currency(), before);
 }
 
 }  // namespace
