@@ -168,7 +168,7 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
 
  private:
   void CompleteLoad(const SceneRef& scene, const std::shared_ptr<ui::UiManager::InputBlockGuard>& block);
-  void FinaliseLoad(std::int32_t zone);
+  void FinaliseLoad(std::int32_t zone, const SceneRef& scene);
   void ShowBoostVisuals(std::int32_t zone);
   platform::StepRoutine WaitToReshowOffers();
   void RestartHoldBack();

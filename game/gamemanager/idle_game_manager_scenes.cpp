@@ -85,15 +85,15 @@ void IdleGameManager::LoadScene(std::int32_t zone, const AssetHandleRef& parentH
 
   platform::Ref<IdleGameManager> self(this);
   // Set by the completion step: the finalise step runs after a failed load too.
-  auto completed = std::make_shared<bool>(false);
+  auto loaded = std::make_shared<SceneRef>();
   auto operation = std::make_shared<framework::DefaultAsynchronousOperation<SceneRef>>(
-      [self, block, completed, completionAction = std::move(completionAction)](const SceneRef& scene) {
+      [self, block, loaded, completionAction = std::move(completionAction)](const SceneRef& scene) {
         IdleGameManager* manager = self.get();
         if (manager == nullptr) {
           if (block) block->Release();
           return;
         }
-        *completed = true;
+        *loaded = scene;
         manager->CompleteLoad(scene, block);
         if (completionAction) completionAction();
       });
@@ -118,9 +118,9 @@ void IdleGameManager::LoadScene(std::int32_t zone, const AssetHandleRef& parentH
   operation->cancelAction += [block] {
     if (block) block->Release();
   };
-  assets->LoadAssetScene(sceneName, operation, parentHandle, [self, zone, completed] {
+  assets->LoadAssetScene(sceneName, operation, parentHandle, [self, zone, loaded] {
     IdleGameManager* manager = self.get();
-    if (manager != nullptr && *completed) manager->FinaliseLoad(zone);
+    if (manager != nullptr && *loaded) manager->FinaliseLoad(zone, *loaded);
   });
 }
 
@@ -139,18 +139,35 @@ void IdleGameManager::CompleteLoad(const SceneRef& scene,
   platform::Engine::Current().GetScenes().RefreshEnvironmentLighting();
 }
 
-void IdleGameManager::FinaliseLoad(std::int32_t zone) {
+namespace {
+
+// The first live component of the type on the scene's objects, else anywhere.
+template <class T>
+T* FindController(const IdleGameManager::SceneRef& scene) {
+  for (platform::SceneObject* root : scene->RootSceneObjectList())
+    if (T* found = root->GetComponentInChildren<T>()) return found;
+  return platform::SceneObject::FindFirstOfType<T>();
+}
+
+}  // namespace
+
+void IdleGameManager::FinaliseLoad(std::int32_t zone, const SceneRef& scene) {
+  // A later load has replaced this scene already: its own finalise step sets up what it brought.
+  if (scene != currentScene) return;
   if (zone == 0) {
     SelectZone(0);
-    gameplayManager = platform::SceneObject::FindFirstOfType<GameplayManager>();
-    if (GameplayManager* road = gameplayManager.get()) {
+    GameplayManager* road = FindController<GameplayManager>(scene);
+    // The same controller twice would credit every fan twice.
+    const bool found = road != nullptr && road != gameplayManager.get();
+    gameplayManager = road;
+    if (found) {
       road->Init(this);
       road->processComplete += platform::Delegate<void()>(this, &IdleGameManager::GameplayManager_ProcessComplete);
       skinController = road->skinController;
       SetupGame();
     }
   } else {
-    gameplayManagerWork = platform::SceneObject::FindFirstOfType<GameplayManagerWorkOut>();
+    gameplayManagerWork = FindController<GameplayManagerWorkOut>(scene);
     if (GameplayManagerWorkOut* workout = gameplayManagerWork.get()) workout->Init(*this, UnlockedZones(), zone);
   }
   if (steroidModeActive) ShowBoostVisuals(zone);

@@ -264,6 +264,24 @@ TEST_F(IdleGameManagerTest, TheWorkoutSceneReplacesTheRoadAndItsControllerGetsTh
   EXPECT_EQ(engine().GetScenes().Find(IdleGameManager::GameSceneName), nullptr);
 }
 
+TEST_F(IdleGameManagerTest, BackToBackLoadsEndWithTheLastSceneSetUpOnce) {
+  IdleGameManager& gm = Start();
+  UnlockZones({1, 2});
+  gm.LoadCorrectSceneForZone(1, nullptr, false);
+  gm.LoadCorrectSceneForZone(2, nullptr, false);
+  ASSERT_TRUE(StepUntil([&] {
+    auto* workout = dynamic_cast<RecordingWorkout*>(gm.WorkoutController());
+    return workout != nullptr && !workout->calls.empty() && workout->calls.back() == "Init([0,1,2], 2)";
+  }));
+  Step(10);
+  auto& workout = dynamic_cast<RecordingWorkout&>(*gm.WorkoutController());
+  EXPECT_THAT(workout.calls, ElementsAre("Init([0,1,2], 2)"));
+  std::vector<GameplayManagerWorkOut*> all;
+  platform::SceneObject::FindAllOfType(all);
+  EXPECT_EQ(all.size(), 1u) << "the first of the two scenes is gone";
+  EXPECT_FALSE(gm.UiManager()->InputBlocked()) << "both loads gave input back";
+}
+
 TEST_F(IdleGameManagerTest, InputStaysBlockedWhileAContentSceneLoads) {
   IdleGameManager& gm = Start();
   UnlockZones({1});
