@@ -25,10 +25,6 @@ struct EconomyHooks {
   // None: the opportunity manager's factors, as the game has them.
   std::optional<double> productMultiplier;
   std::optional<std::int32_t> xpMultiplier;
-  double gameRateMultiplier = 1.0;
-  double gameValueMultiplier = 1.0;
-  double gameCostMultiplier = 1.0;
-  std::int32_t gameCapacityModifier = 0;
 
   // ---- rewarded videos, as the opportunities meet them ----
   // With `scriptVideos`, a video may be shown for every placement except the
@@ -40,6 +36,11 @@ struct EconomyHooks {
   bool videoStarts = true;
   // Reward types the game will not have offered now.
   std::set<MetaDataStorageIdleRewardOpportunity::Type> heldRewardTypes;
+
+  double gameRateMultiplier = 1.0;
+  double gameValueMultiplier = 1.0;
+  double gameCostMultiplier = 1.0;
+  std::int32_t gameCapacityModifier = 0;
 };
 
 // A rewarded video the test's game manager was asked for.
@@ -62,18 +63,6 @@ class EconomyGameManager final : public IdleTemplateGameManager {
 
   PatchMode PreferencePatchMode() const override { return hooks.patchMode; }
   bool SupportsBank() const override { return hooks.supportsBank; }
-  double GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
-    return hooks.gameRateMultiplier;
-  }
-  double GetGameValueMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
-    return hooks.gameValueMultiplier;
-  }
-  double GetGameCostMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
-    return hooks.gameCostMultiplier;
-  }
-  std::int32_t GetGameCapacityModifier(IdleUpgrade, std::int32_t, std::int32_t) const override {
-    return hooks.gameCapacityModifier;
-  }
 
   // ---- rewarded videos ----
   bool CanShowVideoReward(const std::string& placement) override;
@@ -86,6 +75,19 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   enum class VideoEnd { Watched, Cancelled, Failed };
   void EndVideo(std::size_t index, VideoEnd end);
   std::vector<ScriptedVideo> videos;
+
+  double GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameRateMultiplier;
+  }
+  double GetGameValueMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameValueMultiplier;
+  }
+  double GetGameCostMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameCostMultiplier;
+  }
+  std::int32_t GetGameCapacityModifier(IdleUpgrade, std::int32_t, std::int32_t) const override {
+    return hooks.gameCapacityModifier;
+  }
 
  protected:
   double OpportunityProductMultiplier() const override {

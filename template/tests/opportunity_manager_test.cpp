@@ -654,7 +654,8 @@ TEST_F(OpportunityManagerTest, TheEconomyAcquiresTheManagerAndChecksItOnceTheGam
 }
 
 TEST_F(OpportunityManagerTest, ACheckWithNothingOfferedOrDueAllocatesNothing) {
-  EconomyGameManager::hooks.videosAvailable = false;
+  // The advert policy as the game has it: no rewarded video is loaded, so every row is looked at and none offered.
+  EconomyGameManager::hooks.scriptVideos = false;
   Opportunities& manager = Boot({MultiplierRow(1, {60, 240, 1800, 2}), MultiplierRow(2, {60, 240, 1800, 3}),
                                  BoostRow("XP", {45, 15, 3600, 10}), BoostRow("Income", {45, 15, 3600, 10}),
                                  RewardRow("Random", {60, 1, 900, 8}), RewardRow("Offer1", {30, 1, 1200, 5})});
