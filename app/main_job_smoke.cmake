@@ -24,7 +24,25 @@ foreach(expected 1 2)
   expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager(,IdleTemplateOpportunityManager)? "
                 "no summary naming the template's managers in acquisition order")
   expect_output(" cacheFiles=0 " "the download cache of the data folder is not empty")
-  expect_output(" rv=[0-9]+ int=[0-9]+\n" "no advert counts in the summary")
+  expect_output(" rv=[0-9]+ int=[0-9]+ " "no advert counts in the summary")
+  # The road: a bot taps it three times a second once the game has started (about 25 of the 30 seconds),
+  # fans come into reach and are credited, and the balance and experience grow with them.
+  expect_output(" soft=[0-9]+\\.[0-9][0-9] xp=[0-9]+ fans=[1-9][0-9]* boosts=[0-9]+\n"
+                "no road counts (soft, xp, fans, boosts) ending the summary")
+  if(NOT out MATCHES "\nroad: bot taps=([0-9]+) fans=([0-9]+) boosts=[0-9]+\n")
+    message(FATAL_ERROR "run ${expected}: no road line of the bot's taps")
+  endif()
+  set(taps ${CMAKE_MATCH_1})
+  set(roadFans ${CMAKE_MATCH_2})
+  if(taps LESS 60 OR taps GREATER 91)
+    message(FATAL_ERROR "run ${expected}: the bot tapped ${taps} times in 30 seconds, not about three a second")
+  endif()
+  string(REGEX MATCH " xp=([0-9]+) fans=([0-9]+) " counts "${out}")
+  if(NOT CMAKE_MATCH_2 EQUAL roadFans)
+    message(FATAL_ERROR "run ${expected}: the summary's fans (${CMAKE_MATCH_2}) are not the road line's (${roadFans})")
+  endif()
+  # Every tap was the road's: none landed on the UI.
+  expect_output("touch: played=${taps} on-ui=0 " "the bot's taps were not all played, or some landed on the UI")
   if(expected EQUAL 1)
     set(first "yes")
   else()
@@ -80,6 +98,12 @@ foreach(expected 1 2)
   if(NOT frames EQUAL 1800 OR demoFrames LESS 181)
     message(FATAL_ERROR "run ${expected}: frames ${frames} (the game's) and ${demoFrames} (the demo's)")
   endif()
+  string(JSON jsonFans GET "${json}" fans)
+  string(JSON jsonTaps GET "${json}" road taps)
+  string(JSON jsonSoft GET "${json}" soft)
+  if(NOT jsonFans EQUAL roadFans OR NOT jsonTaps EQUAL taps OR jsonSoft STREQUAL "")
+    message(FATAL_ERROR "run ${expected}: the JSON summary's road (fans ${jsonFans}, taps ${jsonTaps}, soft ${jsonSoft})")
+  endif()
   string(JSON renderers GET "${json}" render renderers)
   if(NOT renderers EQUAL 8)
     message(FATAL_ERROR "run ${expected}: the JSON summary does not count the recorded renderers")
@@ -95,7 +119,7 @@ foreach(expected 1 2)
   # Adverts as the game's policy shows them at the job's moments (one rewarded video 20 s after the start, a
   # break every 30 s); never the advertising identifier.
   # The rewarded video is shown and watched to its reward; no break has come yet.
-  if(NOT out MATCHES "adverts: rv=1 int=0 asked-rv=1/1 asked-int=0/0 ready=yes\n" OR NOT out MATCHES " rv=1 int=0\n"
+  if(NOT out MATCHES "adverts: rv=1 int=0 asked-rv=1/1 asked-int=0/0 ready=yes\n" OR NOT out MATCHES " rv=1 int=0 "
      OR out MATCHES "38400000-8cf0")
     message(FATAL_ERROR "run ${expected}: no adverts line, or the identifier was printed")
   endif()

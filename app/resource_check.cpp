@@ -2,6 +2,8 @@
 // scene, template, data asset and text file) and reports each load error with its
 // file and object path. Exit status 0 when everything loads, 1 on any error. An
 // idle game table whose first cycle would not yield a finite amount is a warning.
+// Every Product level of every idle game table must have a burden template in every
+// world of every scene's WorldController (the road loads the burden of the level).
 //
 //   resource_check [resources-folder]      (default: resources)
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "framework/data/data_storage_asset.hpp"
 #include "framework/localisation/localisation_data_storage.hpp"
 #include "app/startup/register_types.hpp"
+#include "game/world/world_data.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/core/logger.hpp"
 #include "platform/core/reflect/registry.hpp"
@@ -24,9 +27,12 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/project_settings.hpp"
 #include "platform/engine/resources.hpp"
+#include "platform/engine/scene.hpp"
+#include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
 #include "template/data/template_data_manager.hpp"
 #include "template/economy/meta_data_storage_idle.hpp"
+#include "template/economy/meta_data_storage_idle_rows.hpp"
 
 namespace {
 
@@ -89,6 +95,49 @@ void WarnOfNonFiniteYield(const ResourceFile& file, const tv::tmpl::MetaDataStor
   }
 }
 
+// An economy table and how many Product levels it sells.
+struct ProductTable {
+  std::string file;
+  std::size_t levels = 0;
+};
+
+// The road loads the burden of the current Product level from the world's list:
+// every level of every table needs one in every world of every scene that has worlds.
+void CheckWorldBurdens(CountingHandler& out, Engine& engine, Resources& resources, const ResourceFile& file,
+                       const std::vector<ProductTable>& tables) {
+  const Json doc = ParseAuthoredJson(file.Read(), file.Describe());
+  Scene& scratch = engine.CreateScene(file.stem, false);
+  struct Close {
+    Engine& engine;
+    Scene& scene;
+    ~Close() { engine.CloseScene(scene); }
+  } close{engine, scratch};
+  SceneBuilder(resources, file.Describe()).BuildScene(doc, scratch);
+  std::vector<tv::game::WorldController*> controllers;
+  for (SceneObject* root : scratch.GetRootObjects()) {
+    std::vector<tv::game::WorldController*> found;
+    root->GetComponentsInChildren(found, true);
+    controllers.insert(controllers.end(), found.begin(), found.end());
+  }
+  for (const tv::game::WorldController* controller : controllers) {
+    for (std::size_t world = 0; world < controller->worldDatas.size(); ++world) {
+      const tv::game::WorldData& data = controller->worldDatas[world];
+      for (const ProductTable& table : tables) {
+        std::string missing;
+        int count = 0;
+        for (std::size_t level = 0; level < table.levels; ++level) {
+          if (data.HasBurdenTemplate(static_cast<std::int32_t>(level))) continue;
+          missing += (count++ == 0 ? "" : ", ") + std::to_string(level);
+        }
+        if (count == 0) continue;
+        out.Report(file.Describe() + ": " + controller->name() + ": world '" + data.worldId + "' (" +
+                   std::to_string(world) + ") has no burden template for Product level" + (count > 1 ? "s " : " ") +
+                   missing + " of " + table.file + " (" + std::to_string(table.levels) + " levels).");
+      }
+    }
+  }
+}
+
 template <class F>
 void Checked(CountingHandler& out, F&& check) {
   try {
@@ -135,11 +184,14 @@ int main(int argc, char** argv) {
       for (const std::string& name : engine.Project().scenes) {
         if (!scenes.Exists(name)) handler->Report("project/project.json: scenes: there is no scene '" + name + "'.");
       }
+      std::vector<ProductTable> productTables;
+      std::vector<const ResourceFile*> sceneFiles;
       for (const ResourceFile* file : resources.Files()) {
         ++files;
         Checked(*handler, [&] {
           if (file->kind->name == "scene") {
             scenes.Check(*file);
+            sceneFiles.push_back(file);
           } else if (file->kind->loadable) {
             const LoadedAsset* loaded = resources.LoadFile(*file);
             if (loaded && file->kind->name == "data") CheckTable(*handler, *file, *loaded);
@@ -154,6 +206,8 @@ int main(int argc, char** argv) {
             if (const auto* idle = loaded ? dynamic_cast<const tv::tmpl::MetaDataStorageIdleAsset*>(loaded->main.get())
                                           : nullptr) {
               WarnOfNonFiniteYield(*file, *idle);
+              productTables.push_back(
+                  {file->Describe(), idle->GetSpecificDataStorage<tv::tmpl::MetaDataStorageIdleProduct>().size()});
             }
             // Plain JSON text is read by game code later: it must at least parse.
             if (file->kind->name == "text" && Resources::Lower(file->path).ends_with(".json")) {
@@ -162,6 +216,10 @@ int main(int argc, char** argv) {
           }
         });
         engine.Step(0);  // frees what the checks destroyed
+      }
+      for (const ResourceFile* file : sceneFiles) {
+        Checked(*handler, [&] { CheckWorldBurdens(*handler, engine, resources, *file, productTables); });
+        engine.Step(0);
       }
       // The template translates through these two; start-up goes on without them, but the game shows keys.
       for (const char* table : {tv::tmpl::TemplateDataManager::kTemplateLocalisationResource,

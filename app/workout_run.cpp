@@ -3,7 +3,9 @@
 // not counted), then boots the game on the authored resources: the project's
 // first scene is the template's start-up, which acquires the template's and
 // the game's managers. It plays a number of simulated seconds on the stepped
-// clock and prints what happened. Persistence is real: the preference store
+// clock, a bot tapping the road three times a second (an input script plays
+// instead), and prints what happened: the balance, experience, fans credited
+// and boosts among it. Persistence is real: the preference store
 // lives in --data-dir, so a second run continues where the first stopped, and
 // a killed run continues from its last autosave. It exits non-zero when
 // anything logged an exception, when a save failed, when the demo panel's tap
@@ -43,12 +45,14 @@
 #include "app/social/social_sign_in.hpp"
 #include "app/ui/demo_drive.hpp"
 #include "app/ui/demo_startup_initialiser.hpp"
+#include "app/ui/road_tap_bot.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
 #include "app/online/analytics_record.hpp"
 #include "app/online/consent_answer.hpp"
 #include "app/startup/register_types.hpp"
 #include "framework/startup/scene_initialiser.hpp"
+#include "game/gamemanager/idle_game_manager.hpp"
 #include "game/startup/game_idle_template_initialiser.hpp"
 #include "media/touch/touch_manager.hpp"
 #include "platform/device/input_script.hpp"
@@ -120,6 +124,7 @@ constexpr const char* kUsage =
     "  --ads never|always every advert type fills never or always, over sim/sdk.json's script\n"
     "  --json FILE        also write the summary to FILE as JSON\n"
     "  --script FILE      play the timed taps and swipes of FILE (a JSON input script)\n"
+    "                     instead of the bot that taps the road three times a second\n"
     "  --help             print this text and exit\n"
     "It plays the demo panel in an engine of its own first (not counted in the summary),\n"
     "then boots the game's start-up scene.\n"
@@ -549,6 +554,10 @@ int main(int argc, char** argv) {
   std::string restLine = "rest: not started";
   TemplateState templateState;
   DemoRun demo;
+  // The road: the bot's taps, and the economy's balance and experience at the end.
+  tv::app::RoadTapBot roadBot;
+  double softCurrency = 0;
+  int xp = 0;
   const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
   {
     EngineConfig config;
@@ -636,7 +645,10 @@ int main(int argc, char** argv) {
     }
     for (const auto& scene : engine.LoadedScenes()) bootedScenes.push_back(scene->name());
 
-    if (script) engine.Input().Play(std::move(*script));
+    if (script) {
+      engine.Input().Play(std::move(*script));
+      roadBot.TurnOff("an input script plays the touches");
+    }
     // Touches, taps and swipes as the touch manager reports them.
     struct TouchCounts : tv::framework::INotificationListener {
       int touches = 0, taps = 0, swipes = 0;
@@ -658,6 +670,7 @@ int main(int argc, char** argv) {
       listenToTouches();
       socialSignIn.Poll();
       adverts.Poll(engine);
+      roadBot.Poll(engine);
       engine.Step(kDt);
       for (int i = 0; i < engine.Input().touchCount(); ++i) {
         const Touch& touch = engine.Input().GetTouch(i);
@@ -707,6 +720,10 @@ int main(int argc, char** argv) {
       socialLine = SocialLine(social);
     }
     templateState = ReadTemplate();
+    if (auto* gameManager = SceneObject::FindFirstOfType<tv::game::IdleGameManager>()) {
+      softCurrency = gameManager->Currency();
+      xp = gameManager->Xp();
+    }
     adverts.Read(engine);
     analyticsLine = analytics.Line(engine, analyticsFile);
     restLine = tv::app::WebServiceStandIn::Line(engine);
@@ -734,11 +751,12 @@ int main(int argc, char** argv) {
   }
 
   std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
-              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu rv=%d int=%d\n",
+              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu rv=%d int=%d soft=%.2f xp=%d "
+              "fans=%d boosts=%d\n",
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
               handler->exceptions, handler->errors, failedSaves, adverts.counts().rewardedVideos,
-              adverts.counts().interstitials);
+              adverts.counts().interstitials, softCurrency, xp, roadBot.fans(), roadBot.boosts());
   {
     auto mapped = [&](const char* name) {
       return std::find(last.managers.begin(), last.managers.end(), name) != last.managers.end() ? "yes" : "no";
@@ -748,6 +766,7 @@ int main(int argc, char** argv) {
                 mapped("AssetManager"), mapped("DebugManager"), assetStage.assetScene.c_str());
     std::printf("%s\n", localeLine.c_str());
     std::printf("%s\n", touchLine.c_str());
+    std::printf("%s\n", roadBot.Line().c_str());
     if (!options.screenshot.empty()) std::printf("screenshot: %s\n", screenshotFile.c_str());
     if (cameraFov)
       std::printf("camera: Main Camera verticalFov=%.2f\n", double(*cameraFov));
@@ -801,6 +820,11 @@ int main(int argc, char** argv) {
                     {"askedRewardedVideos", adverts.rewardedAsked()},
                     {"askedInterstitials", adverts.breaksAsked()},
                     {"ready", adverts.ready()}};
+    j["soft"] = softCurrency;
+    j["xp"] = xp;
+    j["fans"] = roadBot.fans();
+    j["boosts"] = roadBot.boosts();
+    j["road"] = roadBot.Json();
     j["touchesPlayed"] = touchesPlayed;
     j["touchesOnUi"] = touchesOnUi;
     j["touches"] = touchCounts[0];

@@ -178,6 +178,7 @@ TEST_F(WorkoutRunTest, AScriptPlaysTapsAndSwipesAndABadEntryStopsTheRunFirst) {
   EXPECT_EQ(taps, std::min(touches, 1));
   EXPECT_EQ(swipes, touches == 2 ? 1 : 0);
   EXPECT_THAT(log, HasSubstr("ui demo: off (an input script plays the touches)\n"));
+  EXPECT_THAT(log, HasSubstr("road: bot off (an input script plays the touches) fans="));
 
   struct Case {
     const char* json;
@@ -193,6 +194,53 @@ TEST_F(WorkoutRunTest, AScriptPlaysTapsAndSwipesAndABadEntryStopsTheRunFirst) {
     EXPECT_THAT(Log(), HasSubstr(c.named));
     EXPECT_THAT(Log(), ::testing::Not(HasSubstr("summary:")));
   }
+}
+
+// The road's counts as the summary line ends with them and as the road line has them.
+struct RoadCounts {
+  double soft = -1;
+  int xp = -1, fans = -1, boosts = -1;
+  int taps = -1;       // the bot's; -1 when it was off
+  int roadFans = -1;
+};
+
+RoadCounts ReadRoadCounts(const std::string& log) {
+  RoadCounts counts;
+  const std::size_t summary = log.find(" soft=", log.find("summary: "));
+  if (summary != std::string::npos)
+    std::sscanf(log.c_str() + summary, " soft=%lf xp=%d fans=%d boosts=%d", &counts.soft, &counts.xp, &counts.fans,
+                &counts.boosts);
+  const std::size_t road = log.find("\nroad: ");
+  if (road != std::string::npos && std::sscanf(log.c_str() + road, "\nroad: bot taps=%d fans=%d", &counts.taps,
+                                               &counts.roadFans) != 2)
+    std::sscanf(log.c_str() + log.find(" fans=", road), " fans=%d", &counts.roadFans);
+  return counts;
+}
+
+TEST_F(WorkoutRunTest, TheBotsTapsSpeedTheRoadAndItsFansAreCredited) {
+  ASSERT_EQ(ExitCode(Wait(Spawn("12"))), 0) << Log();
+  const std::string tapped = Log();
+  const RoadCounts bot = ReadRoadCounts(tapped);
+  // Three taps a second from the start of the game on, every one inside the road's tap area.
+  EXPECT_GE(bot.taps, 30) << tapped;
+  EXPECT_LE(bot.taps, 36) << tapped;
+  EXPECT_THAT(tapped, HasSubstr("touch: played=" + std::to_string(bot.taps) + " on-ui=0 "));
+  EXPECT_GT(bot.fans, 0) << tapped;
+  EXPECT_EQ(bot.fans, bot.roadFans);
+  // A fresh save earns only from the fans: one product of the first level each.
+  EXPECT_GT(bot.soft, 0);
+  EXPECT_EQ(bot.boosts, 0);
+
+  // Without taps the same road credits fewer fans in the same time.
+  fs::remove_all(data_);
+  const fs::path script = dir_ / "nothing.json";
+  std::ofstream(script) << "[]";
+  ASSERT_EQ(ExitCode(Wait(Spawn("12", false, {"--script", script.string()}))), 0) << Log();
+  const RoadCounts idle = ReadRoadCounts(Log());
+  EXPECT_EQ(idle.taps, -1) << Log();
+  EXPECT_EQ(idle.fans, idle.roadFans);
+  EXPECT_LT(idle.fans, bot.fans) << Log();
+  EXPECT_LT(idle.soft, bot.soft);
 }
 
 TEST_F(WorkoutRunTest, StopsBeforePlayingWhenTheStoreCannotBeSaved) {

@@ -26,6 +26,7 @@
 #include "platform/core/event.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/step_routine.hpp"
+#include "ui/manager/ui_manager.hpp"
 #include "template/economy/meta_data_storage_idle_opportunities.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/startup/experiment_mode.hpp"
@@ -35,9 +36,14 @@ class IAssetHandle;
 class IScene;
 }  // namespace tv::framework
 
+namespace tv::tmpl {
+class IdleTemplateOpportunityManager;
+}  // namespace tv::tmpl
+
 namespace tv::game {
 
 class AdvertUiController;
+struct BurdenData;
 class GameplayManager;
 class GameplayManagerWorkOut;
 class SkinController;
@@ -91,6 +97,9 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
   // A rewarded video with the placement "skin_" + id; `completionAction` runs
   // on completion, nothing on a cancel or failure. False when none is shown.
   bool ShowRewardedVideoForSkin(const SkinData& skinData, std::function<void()> completionAction);
+  // The road controller's burdens of the current world (a copy: the menu
+  // may hold it past the scene); empty without a road controller.
+  std::vector<BurdenData> GetWorldBurdenDatas() const;
   // The opportunity manager's AcceptReward; its answer is not used.
   void AcceptReward(RewardType rewardType);
   // The mode of the initialiser's current experiment; none for a built-in one.
@@ -124,6 +133,9 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
   void EndSteroidMode();
   // The hold-back routine is running.
   bool HoldingBackOffers() const;
+  // The offer button shows Offer1 to Offer5 in world 0 and Offer6 to Offer10
+  // in world 1; nothing else, and nothing in the later worlds.
+  static bool OfferButtonShows(RewardType type, std::int32_t world);
 
   // ---- state (readable by the game's other classes) ------------------------------------------
   platform::Ref<GameplayManager> gameplayManager;
@@ -155,7 +167,8 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
   void OnShutdown() override;
 
  private:
-  void FinaliseLoad(std::int32_t zone);
+  void CompleteLoad(const SceneRef& scene, const std::shared_ptr<ui::UiManager::InputBlockGuard>& block);
+  void FinaliseLoad(std::int32_t zone, const SceneRef& scene);
   void ShowBoostVisuals(std::int32_t zone);
   platform::StepRoutine WaitToReshowOffers();
   void RestartHoldBack();
@@ -170,11 +183,13 @@ class IdleGameManager final : public tmpl::IdleTemplateGameManager {
   void OnSpeedBoostHasEnded();
   void OnPlayerHasLevelledUp(std::int32_t level);
   void OnZoneHasUnlocked(std::int32_t zone);
-  void OnOffer(tmpl::MetaDataStorageIdleOpportunity* opportunity);
-  void OnOfferRevoked(tmpl::MetaDataStorageIdleOpportunity* opportunity);
+  void OnOffer(const tmpl::MetaDataStorageIdleOpportunity* opportunity);
+  void OnOfferRevoked(const tmpl::MetaDataStorageIdleOpportunity* opportunity);
   void Unsubscribe();
 
   bool subscribed_ = false;
+  platform::Ref<AdvertUiController> subscribedButton_;
+  platform::Ref<tmpl::IdleTemplateOpportunityManager> subscribedOpportunities_;
 };
 
 }  // namespace tv::game

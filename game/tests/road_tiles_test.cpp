@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/avatar/burden.hpp"
+#include "game/avatar/burden_controller.hpp"
+#include "game/avatar/player_avatar_controller.hpp"
+#include "game/gamemanager/idle_game_manager.hpp"
+#include "game/road/gameplay_manager.hpp"
+#include "game/tests/game_fixture.hpp"
 #include "game/world/fan_level_service.hpp"
 #include "game/world/tile.hpp"
 #include "game/world/tile_controller.hpp"
@@ -20,12 +26,16 @@
 #include "platform/core/errors.hpp"
 #include "platform/engine/instantiate.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/expect_throw.hpp"
+#include "template/economy/meta_data_storage_idle.hpp"
+#include "template/economy/meta_data_storage_idle_rows.hpp"
 
 namespace tv::game::testing {
 namespace {
@@ -271,7 +281,7 @@ TEST_F(RoadTilesTest, TheExtraFanLandsOnTheCurrentTileAndLaterTilesCarryTheNewLe
   ASSERT_EQ(current->activeFans.size(), 4u);
   const Ref<Transform> extra = current->activeFans.back();
   EXPECT_EQ(extra->parent(), &current->transform());
-  EXPECT_NEAR((extra->position() - road->transform().TransformPoint(TileController::kExtraFanPosition)).magnitude(),
+  EXPECT_NEAR((extra->position() - road->transform().TransformPoint(Tile::kExtraFanPosition)).magnitude(),
               0.f, 1e-4f);
   EXPECT_NEAR(extra->eulerAngles().y, 90.f, 1e-3f);
   SceneObject* landing = current->landingParticles.get();
@@ -627,6 +637,142 @@ TEST_F(CrossRoadTest, TheCrashObjectSlidesAcrossTheRoadThenExplodesOnce) {
     EXPECT_EQ(crossroads, 1);
     controller->processCrossroad.Clear();
   }
+}
+
+// ---- the authored road scene --------------------------------------------------------------
+
+// "GameScene" as the repository authors it, booted on its own (its controller stays
+// inert without a game manager), with the economy table it is played with.
+class GameSceneTest : public platform::testing::EngineFixture {
+ protected:
+  GameSceneTest() {
+    Config().resourceRoot = TV_RESOURCES;
+    Restart();
+    Boot("GameScene");
+    road = platform::SceneObject::FindFirstOfType<TileController>();
+    worlds = platform::SceneObject::FindFirstOfType<WorldController>();
+    avatar = platform::SceneObject::FindFirstOfType<PlayerAvatarController>();
+    economy = engine().GetResources().Load<tmpl::MetaDataStorageIdleAsset>("data/economy/gamedata_default");
+  }
+
+  std::size_t ProductLevels() const { return economy->GetSpecificDataStorage<tmpl::MetaDataStorageIdleProduct>().size(); }
+
+  TileController* road = nullptr;
+  WorldController* worlds = nullptr;
+  PlayerAvatarController* avatar = nullptr;
+  platform::AssetRef<tmpl::MetaDataStorageIdleAsset> economy;
+};
+
+TEST_F(GameSceneTest, EveryWorldOfTheEconomyHasItsLookAndABurdenForEveryProductLevel) {
+  ASSERT_NE(worlds, nullptr);
+  ASSERT_TRUE(economy);
+  const auto worldRows = economy->GetSpecificDataStorage<tmpl::MetaDataStorageIdleWorld>();
+  ASSERT_EQ(worlds->worldDatas.size(), worldRows.size());
+  ASSERT_GT(ProductLevels(), 1u);
+  for (std::size_t w = 0; w < worldRows.size(); ++w) {
+    const WorldData& world = worlds->GetWorldDataByIndex(static_cast<std::int32_t>(w));
+    SCOPED_TRACE(world.worldId);
+    EXPECT_EQ(world.worldId, worldRows[w]->id);
+    EXPECT_TRUE(world.worldTile && world.worldCrossRoad && world.worldLighting);
+    ASSERT_GE(world.worldFans.size(), 2u) << "the last fan template is never drawn";
+    for (std::size_t level = 0; level < ProductLevels(); ++level) {
+      SCOPED_TRACE(level);
+      ASSERT_TRUE(world.HasBurdenTemplate(static_cast<std::int32_t>(level)));
+      const SceneObject& burden = world.BurdenTemplate(static_cast<std::int32_t>(level));
+      EXPECT_GT(burden.childCount(), 0u) << "its first child is the winch point";
+      EXPECT_NE(burden.GetComponentInChildren<platform::MeshRenderer>(true), nullptr);
+      ASSERT_LT(level, world.worldBurdenDatas.size());
+      const BurdenData& record = world.worldBurdenDatas[level];
+      EXPECT_EQ(record.BurdenId(), burden.name());
+      ASSERT_TRUE(record.burdenSprite);
+      std::string picture = burden.name();
+      picture.replace(0, 6, "ui");
+      EXPECT_EQ(record.burdenSprite->name(), picture);
+    }
+  }
+}
+
+TEST_F(GameSceneTest, TheFansTilesAndFiguresCarryTheLayersAndTagsTheRoadLooksFor) {
+  ASSERT_NE(road, nullptr);
+  EXPECT_FALSE(road->baseTile->sceneObject().IsActiveSelf()) << "the tile template sleeps";
+  EXPECT_FALSE(road->baseCrossRoadTile->sceneObject().IsActiveSelf());
+  EXPECT_EQ(road->baseTile->fanPositionTransforms.size(), TileController::kFansPerTile);
+  EXPECT_EQ(platform::Layers::IndexOf("Fans"), 9);
+  EXPECT_EQ(platform::Layers::IndexOf("CrossRoads"), 11);
+  for (const WorldData& world : worlds->worldDatas) {
+    for (const auto& fan : world.worldFans) {
+      SCOPED_TRACE(fan->name());
+      EXPECT_EQ(fan->layer(), 9);
+      EXPECT_GT(fan->childCount(), 0u);
+      EXPECT_NE(fan->GetComponent<platform::BoxCollider>(), nullptr);
+      const auto* animator = fan->GetComponentInChildren<platform::Animator>(true);
+      ASSERT_NE(animator, nullptr);
+      EXPECT_TRUE(animator->runtimeAnimatorController());
+    }
+  }
+  std::vector<SceneObject*> tagged;
+  platform::SceneObject::FindAllByTag("BackTransform", tagged);
+  EXPECT_EQ(tagged.size(), 1u) << "the avatar's back";
+  int crossRoadLayer = 0;
+  road->baseCrossRoadTile->sceneObject().ForEachInSubtree([&](SceneObject& o) { crossRoadLayer += o.layer() == 11; });
+  EXPECT_EQ(crossRoadLayer, 1);
+  // The mount sleeps until a speed boost: found by its tag, inactive ones included.
+  int mounts = 0;
+  SceneObject::ForEachObject([&](SceneObject& o) { mounts += o.HasTag("Mount"); });
+  EXPECT_EQ(mounts, 1);
+}
+
+TEST_F(GameSceneTest, TheAuthoredRoadPutsFansInReachOfTheAvatarsRay) {
+  ASSERT_NE(avatar, nullptr);
+  road->UpdateFanLevel(20);
+  road->SetupGame(worlds->GetWorldDataByIndex(0), std::nullopt);
+  EXPECT_EQ(road->currentFans.size(), TileController::kFanPoolSize);
+  for (const Ref<Transform>& fan : road->currentFans) EXPECT_EQ(fan->sceneObject().name(), "fan_city(Clone)");
+  road->UpdateSpeedMultiplier(10, true);
+  int reported = 0;
+  avatar->throwMoney += [&](Vector3) { ++reported; };
+  const Vector3 burdenFront(0.f, 0.f, 5.f);
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    avatar->RaycastForFan(burdenFront);
+    Frame();
+  }
+  // 24 units of road: two tiles of twenty fans pass the ray; the rows are staggered
+  // so that the near row does not hide the far one.
+  EXPECT_GE(reported, 36);
+  EXPECT_LE(reported, 44);
+}
+
+// The game's own start-up over the authored scene: the game manager finds the road's
+// controller and sets the road up from the economy.
+class GameSceneStartupTest : public GameFixture {};
+
+TEST_F(GameSceneStartupTest, TheGameManagerSetsUpTheAuthoredRoadAndItsFansEarn) {
+  ASSERT_TRUE(RepositoryHas("scenes/GameScene.scene.json"));
+  ASSERT_TRUE(BootUntilStarted());
+  auto* controller = platform::SceneObject::FindFirstOfType<GameplayManager>();
+  ASSERT_NE(controller, nullptr);
+  TileController* road = controller->tileController.get();
+  ASSERT_NE(road, nullptr);
+  EXPECT_TRUE(road->setupComplete);
+  EXPECT_EQ(road->activeTiles.size(), 3u);
+  EXPECT_EQ(road->currentFans.size(), TileController::kFanPoolSize);
+  EXPECT_EQ(TileController::CurrentFanLevel(), GameManager().ProcessingCapacity1());
+  for (const Ref<Tile>& tile : road->activeTiles) {
+    EXPECT_EQ(tile->activeFans.size(), static_cast<std::size_t>(std::min(20, GameManager().ProcessingCapacity1())));
+    ASSERT_TRUE(tile->currentTile);
+    EXPECT_EQ(tile->currentTile->name(), "tile_city(Clone)");
+  }
+  ASSERT_TRUE(controller->worldFxController->currentWorldLighting);
+  EXPECT_EQ(controller->worldFxController->currentWorldLighting->name(), "lighting_city(Clone)");
+  const Burden* burden = controller->burdenController->currentBurden.get();
+  ASSERT_NE(burden, nullptr);
+  ASSERT_TRUE(burden->currentBurden);
+  EXPECT_EQ(burden->currentBurden->name(), "burden_city_00_tyre(Clone)");
+
+  // The road runs at the economy's pace; the fans that pass the avatar are credited.
+  const double before = GameManager().Currency();
+  RunFor(30);
+  EXPECT_GT(GameManager().Currency(), before);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // manager by their names, and the shells answer as this game has them.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,11 @@ TEST_F(GameStartupTest, TheStartUpSceneAcquiresTheGamesOwnManagers) {
   const std::vector<std::string> mapped = MappedManagers();
   for (const char* name : {"GameExperimentManager", "GameStoreManager", "IdleGameManager"})
     EXPECT_THAT(mapped, Contains(name));
-  ASSERT_GE(mapped.size(), 2u);
-  EXPECT_EQ(mapped[mapped.size() - 2], "IdleGameManager") << "the game manager comes last";
-  EXPECT_EQ(mapped.back(), "IdleTemplateOpportunityManager") << "with what it acquires";
+  // The game manager is the initialiser's last; only the managers it acquires itself follow it.
+  const auto gameManager = std::find(mapped.begin(), mapped.end(), "IdleGameManager");
+  ASSERT_NE(gameManager, mapped.end());
+  for (auto after = gameManager + 1; after != mapped.end(); ++after)
+    EXPECT_THAT(*after, ::testing::AnyOf("IdleTemplateOpportunityManager", "TarvolinIoManager", "RestManager"));
 
   auto* experiments = dynamic_cast<GameExperimentManager*>(initialiser.gameExperimentManager());
   ASSERT_NE(experiments, nullptr);

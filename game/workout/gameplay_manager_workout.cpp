@@ -25,6 +25,8 @@ void GameplayManagerWorkOut::ChangeWorldFans(std::int32_t world, std::vector<std
   allUnlockedZones = std::move(unlockedZones);
 }
 
+void GameplayManagerWorkOut::ZoneSelected(std::int32_t zone) { (void)zone; }
+
 void GameplayManagerWorkOut::ApplySkin(const SkinData& skinData) { (void)skinData; }
 
 void GameplayManagerWorkOut::ZoneUnlocked(std::int32_t station) {

@@ -35,6 +35,8 @@ class GameplayManagerWorkOut : public platform::Behaviour {
   // `zone` is the zone the scene was loaded for (1 to 3).
   virtual void Init(IdleGameManager& gm, std::vector<std::int32_t> unlockedZones, std::int32_t zone);
   virtual void ChangeWorldFans(std::int32_t world, std::vector<std::int32_t> unlockedZones);
+  // The camera to station zone - 1.
+  virtual void ZoneSelected(std::int32_t zone);
   virtual void ApplySkin(const SkinData& skinData);
   // `station` is the zone number - 1 throughout.
   virtual void ZoneUnlocked(std::int32_t station);

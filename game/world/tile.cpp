@@ -112,7 +112,7 @@ void Tile::ChangeTileColor(bool toggle) {
 void Tile::SpawnFan(platform::Transform& fan) {
   platform::SceneObject* landing = landingParticles.get();
   if (landing) landing->SetActive(false);
-  fan.set_localPosition(platform::Vector3(-2.75f, 0.1f, 4.f));
+  fan.set_localPosition(kExtraFanPosition);
   fan.set_rotation(FanRotation());
   fan.SetParent(&transform(), true);
   activeFans.push_back(&fan);

@@ -29,6 +29,8 @@ class Tile : public platform::Behaviour {
   // Fans stand this far above their position.
   static constexpr float kFanLift = 0.1f;
   static constexpr float kMoneyDelay = 0.4f;
+  // Where the extra fan of a fan upgrade lands, in the road's root's space.
+  static constexpr platform::Vector3 kExtraFanPosition{-2.75f, 0.1f, 4.f};
 
   Tile() = default;
 

@@ -39,8 +39,6 @@ class TileController : public platform::Behaviour {
   // Road units per second for one unit of pace.
   static constexpr float kSpeedFactor = 0.3f;
   static constexpr float kSteroidModeFactor = 20.f;
-  // Where the extra fan of a fan upgrade lands, on the road's root.
-  static constexpr platform::Vector3 kExtraFanPosition{-2.75f, 0.1f, 4.f};
 
   TileController() = default;
 

@@ -14,7 +14,9 @@
 // rates, capacities, value, yield, purchases, products), idle_worlds.cpp
 // (levels, worlds, zones and ornaments as the yield reads them),
 // idle_opportunities.cpp (the opportunity manager: its acquisition, the
-// per-frame step, the relays of its notifications and its multipliers).
+// per-frame step, the relays of its notifications and its multipliers),
+// idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
+// and ornament purchases).
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -277,33 +279,43 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t Zone() const { return zone_; }
   // True for zone 0; else the stored flag of (zone, current world).
   bool GetZoneUnlocked(std::int32_t zone) const;
-
-  // ---- worlds and zones (write side; idle_zones.cpp) ----------------------------------------
-  // Stores the world, drops the world's balance caches, raises
-  // WorldHasChanged(previous, World) and logs the selection. Unchecked: a
-  // locked world reads as world 0.
-  void SelectWorld(std::int32_t world);
-  bool GetWorldUnlocked(std::int32_t world) const;
-  std::int32_t GetWorldUnlockLevel(std::int32_t world) const;
-  // The zone row's cost and unlock level.
-  double GetZoneUnlockCost(std::int32_t zone) const;
-  std::int32_t GetZoneUnlockLevel(std::int32_t zone) const;
-  // Level reached and the previous zone unlocked, and (unless `ignoreCost`)
-  // the cost affordable. InvalidOperationException for zone 0.
-  bool CanUnlockZone(std::int32_t zone, bool ignoreCost);
-  // Buys the zone: InvalidOperationException, with nothing changed, when it is
-  // already unlocked or the currency is short. Checks neither the level nor
-  // the previous zone (CanUnlockZone does).
-  void UnlockZone(std::int32_t zone);
-  // InvalidOperationException, with nothing changed, for a locked zone;
-  // otherwise the zone becomes current and ZoneHasChanged is raised, also
-  // when it already was.
-  void SelectZone(std::int32_t zone);
   // KeyNotFoundException for a pair without a row.
   const MetaDataStorageIdleOrnament& GetOrnament(const std::string& id, std::int32_t world) const;
   std::int32_t GetOrnamentLevel(const std::string& id, std::int32_t world) const;
   // The product of the level multipliers of the world's ornaments on the kind; 1 without any.
   double GetOrnamentMultiplier(IdleUpgrade upgrade, std::int32_t world) const;
+
+  // ---- levels, worlds, zones, ornaments (what the main menu reads and buys) -------------------
+  // Failures leave everything unchanged.
+  // Level < MaximumLevel and Xp >= LevelUpXp.
+  bool LevelUpAvailable() const;
+  // Xp / LevelUpXp within 0..1; 0 when LevelUpXp is 0.
+  float LevelUpProgress() const;
+  // Level >= the world's unlock level.
+  bool GetWorldUnlocked(std::int32_t world) const;
+  std::int32_t GetWorldUnlockLevel(std::int32_t world) const;
+  std::string GetWorldCurrencyPrefix(std::int32_t world) const;
+  // Stores the world unchecked (a locked one reads as world 0), drops the
+  // balance caches, raises WorldHasChanged(previous, World) and logs it.
+  void SelectWorld(std::int32_t world);
+  double GetZoneUnlockCost(std::int32_t zone) const;
+  std::int32_t GetZoneUnlockLevel(std::int32_t zone) const;
+  // InvalidOperationException "Zone zero is implicitly unlocked" for zone 0.
+  bool CanUnlockZone(std::int32_t zone, bool ignoreCost);
+  // "Zone <z> is already unlocked"; "Insufficient currency to unlock zone: ...".
+  void UnlockZone(std::int32_t zone);
+  // "Zone <z> is not unlocked"; raises ZoneHasChanged also for the current zone.
+  void SelectZone(std::int32_t zone);
+  OrnamentKey GetOrnamentTuple(const std::string& id, std::int32_t world) const { return OrnamentKey(id, world); }
+  std::int32_t GetOrnamentUnlockLevel(const std::string& id, std::int32_t world) const;
+  bool GetOrnamentUnlocked(const std::string& id, std::int32_t world) const;
+  // The row's last level index.
+  std::int32_t GetMaximumOrnamentUpgradeLevel(const std::string& id, std::int32_t world) const;
+  // The price of the next level at the stored level (InvalidOperationException past the last).
+  double GetOrnamentUpgradeCost(const std::string& id, std::int32_t world) const;
+  bool CanUpgradeOrnament(const std::string& id, std::int32_t world);
+  // "Ornament is at its maximum level: "; "Insufficient currency to upgrade ornament: ...".
+  void UpgradeOrnament(const std::string& id, std::int32_t world);
 
   // ---- upgrades -------------------------------------------------------------------------------
   // The stored level within [0, GetMaximumUpgradeLevel]; -1 for a kind without rows.
