@@ -110,7 +110,7 @@ bool Ui3dAnimatePopulatorShaderFloatProperty::Setup() {
 void Ui3dAnimatePopulatorShaderFloatProperty::RefreshAnimate() {
   platform::MeshRenderer* renderer = meshRenderer.get();
   if (renderer == nullptr) return;
-  (void)renderer;
+  if (platform::Material* own = renderer->material()) own->SetFloat(shaderPropertyName, CurveValue());
 }
 
 // ---- single clip ---------------------------------------------------------------------

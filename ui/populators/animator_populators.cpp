@@ -163,14 +163,25 @@ void UiAnimatorPopulator::Refresh() {
 
 Ui3dMeshPopulator::~Ui3dMeshPopulator() = default;
 
-void Ui3dMeshPopulator::Register(UiDataStorageNode* node) { meshData = BindNode<UiDataStorageNodeMesh>(node); }
+void Ui3dMeshPopulator::Register(UiDataStorageNode* node) {
+  meshData = BindNode<UiDataStorageNodeMesh>(node);
+  if (!WasSetup()) return;
+  shaderColourValueMap.clear();
+  if (meshRenderer && meshData) BuildColours();
+}
 
 bool Ui3dMeshPopulator::Setup() {
   if (!meshRenderer || !meshData) return false;
+  return BuildColours();
+}
+
+bool Ui3dMeshPopulator::BuildColours() {
   shaderColourValueMap.clear();
+  platform::Material* own = meshRenderer->material();
   try {
     for (const auto& [name, colour] : meshData->ShaderColourMap()) {
-      shaderColourValueMap.emplace(name, std::make_unique<ColourValue>(colour, platform::Color::white));
+      const platform::Color current = own != nullptr ? own->GetColor(name) : platform::Color::white;
+      shaderColourValueMap.emplace(name, std::make_unique<ColourValue>(colour, current));
     }
   } catch (const ArgumentException& error) {
     platform::Logger::Get().Log(platform::LogType::Error, error.what(), this);
@@ -180,6 +191,12 @@ bool Ui3dMeshPopulator::Setup() {
   return true;
 }
 
-void Ui3dMeshPopulator::Refresh() {}
+void Ui3dMeshPopulator::Refresh() {
+  platform::MeshRenderer* renderer = meshRenderer.get();
+  if (renderer == nullptr) return;
+  platform::Material* own = renderer->material();
+  if (own == nullptr) return;
+  for (const auto& [name, value] : shaderColourValueMap) own->SetColor(name, value->Value());
+}
 
 }  // namespace tv::ui::populators

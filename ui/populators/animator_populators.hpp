@@ -82,6 +82,9 @@ class Ui3dMeshPopulator : public UiPopulator {
   // Fails without renderer or node, and (logged) for a node whose colour ids repeat.
   bool Setup() override;
   void Refresh() override;
+
+ private:
+  bool BuildColours();
 };
 
 }  // namespace tv::ui::populators

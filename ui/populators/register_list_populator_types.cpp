@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "ui/populators/list_populators.hpp"
+#include "ui/populators/particle_populators.hpp"
 #include "ui/populators/prefab_populators.hpp"
 
 namespace tv::ui::populators {
@@ -10,6 +11,8 @@ void RegisterListPopulatorTypes(platform::TypeRegistry& r) {
   r.Add<UiPrefabController>();
   r.AddEnum<UiPrefabController::Progress::SmoothingDirection>(r.Add<UiPrefabController::Progress>());
   r.Add<UiPrefabPopulator>();
+  r.Add<UiParticlePrefabPopulator>();
+  r.Add<UiParticlesPopulator>();
   r.Add<UiListOrderPopulator>();
   r.Add<UiListPopulator>();
 }
