@@ -161,6 +161,9 @@ void UiAnimatePopulatorSingleClip::RefreshAnimate() {
       state->set_normalizedTime(NormalizedPlaybackTime());
       state->set_weight(1);
       player->Sample();
+      // Sampled, not played: left enabled, the player would move it on by
+      // itself before the next refresh.
+      state->set_enabled(false);
     }
   }
   const State state = animationData->AnimateState();
