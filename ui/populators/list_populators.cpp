@@ -109,6 +109,9 @@ platform::Ref<UiPopulator> UiListPopulator::MakeCopy(UiDataStorageNode& node) {
     platform::Destroy(&copy->sceneObject());
     return {};
   }
+  // A template element without a node switches itself off at its own start;
+  // its copies have nodes.
+  copy->set_enabled(true);
   return platform::Ref<UiPopulator>(copy);
 }
 
