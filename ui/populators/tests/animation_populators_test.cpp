@@ -13,6 +13,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/image.hpp"
 #include "ui/data/ui_data_storage_node_animate.hpp"
@@ -450,6 +451,76 @@ TEST_F(AnimationPopulatorsTest, MeshColoursWithARepeatedIdAreRefusedWithAnError)
   EXPECT_FALSE(p->WasSetup());
   EXPECT_FALSE(bare->WasSetup());
   EXPECT_EQ(Errors().size(), 1u);
+}
+
+// ---- warm frames ---------------------------------------------------------------------
+
+TEST_F(AnimationPopulatorsTest, WarmPolledFramesAllocateNothing) {
+  std::vector<UiPopulator*> populators;
+  std::vector<AssetRef<UiDataStorageNodeAnimate>> clocks;
+  const Curve curve = Curve::EaseInOut(0, 0, 0.5f, 1);
+  auto shared = platform::Material::Create("UI/Glow");
+  for (int i = 0; i < 4; ++i) {
+    AssetRef<UiDataStorageNodeAnimate> node;
+    auto& alpha = CurvePopulator<UiAnimatePopulatorAlpha>(curve, node);
+    alpha.canvasRenderer = platform::Ref<platform::Graphic>(alpha.GetComponent<platform::Image>());
+    alpha.allowDisableSceneObjectOnState = true;
+    alpha.disableSceneObjectState = State::Start;
+    populators.push_back(&alpha);
+    clocks.push_back(node);
+    auto& scale = CurvePopulator<UiAnimatePopulatorScale>(curve, node);
+    populators.push_back(&scale);
+    clocks.push_back(node);
+    auto& glow = CurvePopulator<UiAnimatePopulatorShaderFloatProperty>(curve, node);
+    glow.GetComponent<platform::Image>()->set_material(shared);
+    glow.maskableGraphic = platform::Ref<platform::MaskableGraphic>(glow.GetComponent<platform::Image>());
+    glow.shaderPropertyName = "_Glow";
+    populators.push_back(&glow);
+    clocks.push_back(node);
+    auto& dissolve = CurvePopulator<Ui3dAnimatePopulatorShaderFloatProperty>(curve, node);
+    auto* renderer = dissolve.sceneObject().AddComponent<platform::MeshRenderer>();
+    renderer->set_sharedMaterial(shared);
+    dissolve.meshRenderer = platform::Ref<platform::MeshRenderer>(renderer);
+    dissolve.shaderPropertyName = "_Dissolve";
+    populators.push_back(&dissolve);
+    clocks.push_back(node);
+  }
+  auto slideNode = Ready<UiDataStorageNodeAnimate>("slide");
+  auto slide = platform::DataObject::CreateInstance<platform::AnimationClip>();
+  slide->set_name("Slide");
+  slide->SetCurve("", "localPosition.x", Curve::Linear(0, 0, 1, 10));
+  auto& dial = Child(canvas->sceneObject(), "Dial");
+  auto* player = dial.AddComponent<platform::ClipPlayer>();
+  player->playAutomatically = false;
+  player->AddClip(slide, "Slide");
+  player->set_clip(slide);
+  auto* clipPopulator = dial.AddComponent<UiAnimatePopulatorSingleClip>();
+  clipPopulator->animationData = slideNode;
+  clipPopulator->cachedAnimation = platform::Ref<platform::ClipPlayer>(player);
+  populators.push_back(clipPopulator);
+  clocks.push_back(slideNode);
+  auto animatorNode = Ready<UiDataStorageNodeAnimator>("lifter");
+  auto* animator = platform::SceneObject::Create("Lifter")->AddComponent<platform::Animator>();
+  animator->set_runtimeAnimatorController(Controller({}, {{"Idle", 0, 0.1f, 1}}));
+  animator->Play("Idle", 0, 0);
+  auto* watcher = animator->sceneObject().AddComponent<UiAnimatorPopulator>();
+  watcher->animatorData = animatorNode;
+  watcher->animator = platform::Ref<platform::Animator>(animator);
+  populators.push_back(watcher);
+  for (const auto& clock : clocks) {
+    clock->looping = true;
+    clock->AnimateState(State::Forward);
+  }
+  Step(3);
+  for (UiPopulator* p : populators) ASSERT_TRUE(p->WasSetup());
+  auto pass = [&] {
+    for (const auto& clock : clocks) clock->Advance(1.0f / 60);
+    for (UiPopulator* p : populators) p->OnUpdate();
+  };
+  for (int i = 0; i < 3; ++i) pass();
+  const platform::testing::AllocationScope allocations;
+  for (int i = 0; i < 20; ++i) pass();
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/core/errors.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "platform/uikit/button.hpp"
 #include "platform/uikit/event_system.hpp"
 #include "platform/uikit/rich_text.hpp"
@@ -601,6 +602,51 @@ TEST_F(ListPopulatorsTest, LocatorsAreTheCopiesWithAnIdTheLaterWinning) {
   ASSERT_EQ(locators.size(), 2u);
   EXPECT_EQ(locators["bench"], dynamic_cast<IUiLocator*>(CopyOf(*cells[3])->GetComponent<UiCellPopulator>()));
   EXPECT_EQ(locators["squat"], dynamic_cast<IUiLocator*>(CopyOf(*cells[1])->GetComponent<UiCellPopulator>()));
+}
+
+TEST_F(ListPopulatorsTest, AnUnchangedListOfTemplateRowsAllocatesNothingOnceWarm) {
+  list = Ready<UiDataStorageNodeList>("rows");
+  content = &Widget<platform::RectTransform>("Content").sceneObject();
+  SceneObject& row = Child(*content, "Row");
+  row.SetActive(false);
+  auto* element = row.AddComponent<UiPrefabPopulator>();
+  populator = content->AddComponent<UiListPopulator>();
+  populator->listData = list;
+  populator->element = platform::Ref<UiPopulator>(element);
+  auto rowTemplate = Template("RowTemplate");
+  Child(*rowTemplate, "bar").AddComponent<TarvolinImage>();
+  Child(*rowTemplate, "Badge").AddComponent<SceneObjectDisabler>()->id = "new";
+  rowTemplate->AddComponent<platform::Animator>()->set_runtimeAnimatorController(
+      Controller({{"progress_bar", ParameterType::Float, 0, 0, false}}));
+  std::vector<AssetRef<UiDataStorageNode>> held;
+  for (int i = 0; i < 10; ++i) {
+    auto node = Node<UiDataStorageNodePrefab>("row " + std::to_string(i));
+    auto progress = Node<UiDataStorageNodeProgress>("bar " + std::to_string(i));
+    auto fresh = Node<UiDataStorageNodeEnable>("new " + std::to_string(i));
+    progress->progressValue.SetValue(0.1f * static_cast<float>(i));
+    fresh->enabledSelf.SetValue(i % 2 == 0);
+    node->prefab.SetValue(Asset(rowTemplate));
+    node->progressList.push_back({"bar", platform::Ref<UiDataStorageNodeProgress>(progress.get())});
+    node->enableList.push_back({"new", platform::Ref<UiDataStorageNodeEnable>(fresh.get())});
+    list->AddNode(*node, false);
+    held.insert(held.end(), {node, progress, fresh});
+  }
+  Step(4);
+  std::vector<UiPopulator*> populators{populator};
+  for (const auto& [node, copy] : populator->elementMap) populators.push_back(copy.get());
+  ASSERT_EQ(populators.size(), 11u);
+  for (UiPopulator* p : populators) ASSERT_TRUE(p->WasSetup());
+  auto* first = static_cast<UiPrefabPopulator*>(populator->elementMap.at(held[0].get()).get());
+  EXPECT_EQ(first->controller.sceneObjectDisablerMap.size(), 0u);
+  EXPECT_EQ(first->controller.progressValueMap.size(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    for (UiPopulator* p : populators) p->OnUpdate();
+  }
+  const platform::testing::AllocationScope allocations;
+  for (int i = 0; i < 20; ++i) {
+    for (UiPopulator* p : populators) p->OnUpdate();
+  }
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 // ---- particles -----------------------------------------------------------------------
