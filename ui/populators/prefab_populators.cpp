@@ -405,6 +405,17 @@ void UiPrefabPopulator::Initialise() {
       platform::Delegate<void(UiPrefabEventHandler::Event)>(this, &UiPrefabPopulator::OnControllerEvent);
 }
 
+void UiPrefabPopulator::Register(UiDataStorageNode* node) {
+  UiPrefabPopulatorOf::Register(node);
+  if (!WasSetup()) return;
+  platform::SceneObject* instance = prefabInstance.get();
+  if (instance != nullptr && prefabData) {
+    controller.SetupInstance(prefabData, *instance, &progress);
+  } else {
+    controller.Clear();
+  }
+}
+
 void UiPrefabPopulator::Spawn() {
   UiPrefabPopulatorOf::Spawn();
   if (platform::SceneObject* instance = prefabInstance.get()) {

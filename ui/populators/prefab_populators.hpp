@@ -187,6 +187,9 @@ class UiPrefabPopulator : public UiPrefabPopulatorOf<UiDataStorageNodePrefab> {
   // Authored; the identity unless smoothing or inversion is set.
   UiPrefabController::Progress progress;
 
+  // After set-up a live instance is bound to the new node at once.
+  void Register(UiDataStorageNode* node) override;
+
  protected:
   void Initialise() override;
   void Spawn() override;

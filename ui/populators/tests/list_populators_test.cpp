@@ -384,6 +384,35 @@ TEST_F(TemplatePopulatorsTest, FillImagesAndButtonsFollowTheirEntries) {
   EXPECT_EQ(pressed, 1) << "a click presses the entry's node";
 }
 
+TEST_F(TemplatePopulatorsTest, AnotherNodeRegisteredAfterSetupTakesOverTheLiveInstance) {
+  auto card = Template("Card");
+  Child(*card, "hp").AddComponent<TarvolinImage>();
+  std::vector<AssetRef<UiDataStorageNodeProgress>> bars;
+  std::vector<AssetRef<UiDataStorageNodePrefab>> nodes;
+  for (float value : {0.25f, 0.5f}) {
+    auto node = PrefabNode();
+    auto hp = Node<UiDataStorageNodeProgress>("hp " + std::to_string(value));
+    hp->progressValue.SetValue(value);
+    node->progressList.push_back({"hp", platform::Ref<UiDataStorageNodeProgress>(hp.get())});
+    node->prefab.SetValue(Asset(card));
+    nodes.push_back(node);
+    bars.push_back(hp);
+  }
+  auto& p = Populator(nodes[0]);
+  Step();
+  ASSERT_TRUE(p.prefabInstance);
+  const platform::Ref<SceneObject> instance = p.prefabInstance;
+  auto& bar = *Find(p, "hp")->GetComponent<TarvolinImage>();
+  EXPECT_FLOAT_EQ(bar.fillAmount(), 0.25f);
+  p.Register(nodes[1].get());
+  Step();
+  EXPECT_EQ(p.prefabInstance, instance) << "the same template: the instance stays";
+  EXPECT_FLOAT_EQ(bar.fillAmount(), 0.5f);
+  bars[0]->progressValue.SetValue(0.9f);
+  Step();
+  EXPECT_FLOAT_EQ(bar.fillAmount(), 0.5f) << "the old node is no longer heard";
+}
+
 TEST_F(TemplatePopulatorsTest, SmoothedProgressMovesByTheFractionLeftPerSecond) {
   struct Case {
     Progress progress;
