@@ -1,9 +1,9 @@
 // The operations that read the world's and the skin's authored records.
 #include "game/avatar/burden.hpp"
 #include "game/avatar/player_avatar_controller.hpp"
+#include "game/skins/skin_controller.hpp"
 #include "game/world/tile.hpp"
 #include "game/world/world_data.hpp"
-#include "platform/core/errors.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/transform.hpp"
 
@@ -22,9 +22,6 @@ void PlayerAvatarController::RaycastForCrossRoad(platform::Transform& hit) {
   doCrossRoad();
 }
 
-void PlayerAvatarController::ApplySkin(const SkinData& skinData) {
-  (void)skinData;
-  throw NotSupportedException("Skins apply once the skin records exist.");
-}
+void PlayerAvatarController::ApplySkin(const SkinData& skinData) { ApplySkinModel(skinData.skinObject.get()); }
 
 }  // namespace tv::game

@@ -44,11 +44,6 @@ const Vector3 kMountedYaw{0.f, 270.f, 0.f};
 
 PlayerAvatarController::~PlayerAvatarController() = default;
 
-void PlayerAvatarController::OnStart() {
-  // The tap particles run only while taps ask for them.
-  UpdateTapParticles(1.f);
-}
-
 void PlayerAvatarController::RaycastForFan(Vector3 burdenFrontPosition) {
   platform::RayHit hit;
   const Vector3 origin = burdenFrontPosition - Vector3(0.f, 0.f, 1.f);
@@ -84,7 +79,10 @@ void PlayerAvatarController::UpdateCharacterAnimation(float animationLevel, bool
   if (changeAnimationLevel) currentAnimationLevel = level;
   if (steroidModeActive) return;
   if (level < 2.5f && tapSpeedMultiplier > 1.f) level = level + (2.5f - level) * (tapSpeedMultiplier - 1.f);
-  if (auto* animator = characterAnimator.get()) animator->SetFloat(kMovementBlend, level);
+  // The pace arrives every frame; an unchanged blend is not set again.
+  if (auto* animator = characterAnimator.get(); animator && animator->GetFloat(kMovementBlend) != level) {
+    animator->SetFloat(kMovementBlend, level);
+  }
 }
 
 void PlayerAvatarController::ProductProcessed() {
@@ -116,6 +114,9 @@ void PlayerAvatarController::ApplySkinModel(const platform::SceneObject* skinMod
   if (platform::SceneObject* old = currentSkinObject.get()) {
     keptPosition = old->transform().localPosition();
     if (platform::Transform* parent = old->transform().parent()) keptParent = parent;
+    // Destruction waits for the end of the frame; switched off now, its back is
+    // no longer found by the burden's look-up.
+    old->SetActive(false);
     platform::Destroy(old);
   }
   currentSkinObject.reset();

@@ -68,9 +68,6 @@ class PlayerAvatarController : public platform::Behaviour {
   // The swap itself, from the skin's road model (none: the old model goes and nothing replaces it).
   void ApplySkinModel(const platform::SceneObject* skinModel);
 
- protected:
-  void OnStart() override;
-
  private:
   void RaycastForCrossRoad(platform::Transform& hit);
   platform::StepRoutine DoBackFlip();

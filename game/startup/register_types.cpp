@@ -1,11 +1,18 @@
 #include "game/startup/register_types.hpp"
 
+#include "game/achievements/register_achievements_types.hpp"
 #include "game/avatar/register_avatar_types.hpp"
 #include "game/components/register_component_types.hpp"
+#include "game/effects/register_effects_types.hpp"
 #include "game/experiments/register_experiment_types.hpp"
 #include "game/gamemanager/register_game_manager_types.hpp"
+#include "game/hud/register_hud_types.hpp"
+#include "game/input/register_input_types.hpp"
+#include "game/road/register_road_types.hpp"
+#include "game/skins/register_skin_types.hpp"
 #include "game/startup/register_startup_types.hpp"
 #include "game/store/register_store_types.hpp"
+#include "game/workout/register_workout_types.hpp"
 #include "game/world/register_world_types.hpp"
 #include "platform/core/reflect/reflect.hpp"
 
@@ -15,8 +22,15 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterExperimentTypes(r);
   RegisterStoreTypes(r);
   RegisterComponentTypes(r);
+  RegisterInputTypes(r);
   RegisterWorldTypes(r);
   RegisterAvatarTypes(r);
+  RegisterSkinTypes(r);
+  RegisterAchievementsTypes(r);
+  RegisterHudTypes(r);
+  RegisterEffectsTypes(r);
+  RegisterRoadTypes(r);
+  RegisterWorkoutTypes(r);
   RegisterGameManagerTypes(r);
   RegisterStartupTypes(r);
 }

@@ -8,6 +8,7 @@
 #include "framework/extensions/extensions.hpp"
 #include "game/world/world_data.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/av/particle_system.hpp"
 #include "platform/core/maths/quaternion.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
@@ -95,7 +96,12 @@ void Tile::LoadCorrectWorld(const WorldData& worldData, bool crossRoad) {
   platform::MeshRenderer* renderer =
       copy->childCount() > 0 ? copy->GetChild(0)->GetComponent<platform::MeshRenderer>() : nullptr;
   if (!renderer) return;
-  (void)renderer;
+  if (defaultMaterials.empty()) defaultMaterials = renderer->sharedMaterials();
+  if (changeToGreen) {
+    renderer->set_sharedMaterials({greenMat, greenMat});
+  } else {
+    renderer->set_sharedMaterials(defaultMaterials);
+  }
 }
 
 void Tile::ChangeTileColor(bool toggle) {
@@ -124,6 +130,11 @@ platform::StepRoutine Tile::ThrowAftertime(platform::Vector3 position) {
   // Built inactive, as the template is; it shows once the throw's delay is over.
   platform::Ref<platform::SceneObject> money = platform::Instantiate(*original, &transform(), false);
   money->SetActive(false);
+  if (auto* particles = money->GetComponentInChildren<platform::ParticleSystem>(true)) {
+    // Fans further out across the road throw faster.
+    particles->main.startSpeed =
+        platform::Engine::Current().Random().Range(1.f, std::fabs(position.x) - 3.75f + 5.f);
+  }
   money->transform().set_position(position + moneyOffset);
   co_yield platform::WaitSeconds{kMoneyDelay};
   if (money) money->SetActive(true);

@@ -63,12 +63,15 @@ void TileController::SetupGame(const WorldData& worldData, std::optional<tmpl::E
 }
 
 void TileController::BuildFanPool(const WorldData& worldData) {
-  for (const platform::Ref<platform::Transform>& fan : currentFans) platform::Destroy(fan);
+  for (const platform::Ref<platform::Transform>& fan : currentFans) {
+    if (platform::Transform* alive = fan.get()) platform::Destroy(&alive->sceneObject());
+  }
   currentFans.clear();
   const std::int32_t templates = static_cast<std::int32_t>(worldData.worldFans.size());
   if (templates == 0) {
     platform::Logger::Get().Log(platform::LogType::Error,
-                                "World '" + worldData.worldId + "' has no fan templates: its road carries no fans.", this);
+                                "World '" + worldData.worldId + "' has no fan templates: its road carries no fans.",
+                                this);
     return;
   }
   currentFans.reserve(kFanPoolSize);

@@ -71,7 +71,8 @@ void WorldController::FillWorldBurdenDatas() {
       data.burdenObject = burden;
       if (burden) {
         std::string spriteName = burden->name();
-        for (std::size_t at = spriteName.find("burden"); at != std::string::npos; at = spriteName.find("burden", at + 2))
+        for (std::size_t at = spriteName.find("burden"); at != std::string::npos;
+             at = spriteName.find("burden", at + 2))
           spriteName.replace(at, 6, "ui");
         if (resources.Exists(spriteName)) data.burdenSprite = resources.Load<platform::Sprite>(spriteName);
       }

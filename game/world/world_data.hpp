@@ -11,11 +11,8 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/object.hpp"
-
-namespace tv::platform {
-class SceneObject;
-class Sprite;
-}  // namespace tv::platform
+#include "platform/engine/scene_object.hpp"
+#include "platform/render/sprite.hpp"
 
 namespace tv::game {
 

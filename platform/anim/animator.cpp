@@ -35,7 +35,7 @@ TV_TYPE(tv::platform::AnimatorController, tv::platform::DataObject, "Engine")
   TV_FIELD(layerCount)
 TV_TYPE_END
 
-TV_TYPE(tv::platform::Animator, tv::platform::Behaviour, "Engine")
+TV_TYPE(tv::platform::Animator, tv::platform::Behaviour, "Engine", TV_INTERFACES(ISerialisationCallbacks))
   tv_b_.template Field<&Animator::controller_>("runtimeAnimatorController", TV_PRIVATE);
   tv_b_.template Field<&Animator::speed_>("speed", TV_PRIVATE);
   tv_b_.template Field<&Animator::keepStateOnDisable_>("keepStateOnDisable", TV_PRIVATE);

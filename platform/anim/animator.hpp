@@ -13,6 +13,7 @@
 #include "platform/engine/component.hpp"
 #include "platform/engine/data_object.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/serialisation_callbacks.hpp"
 
 namespace tv::platform {
 
@@ -67,7 +68,7 @@ struct AnimatorStateInfo {
   bool IsName(std::string_view stateName) const;
 };
 
-class Animator : public Behaviour {
+class Animator : public Behaviour, public ISerialisationCallbacks {
   TV_REFLECTABLE(Animator);
 
  public:
@@ -136,6 +137,10 @@ class Animator : public Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // Loaded or copied, it starts from its controller's parameters, as when the
+  // controller is assigned.
+  void OnBeforeSave() override {}
+  void OnAfterLoad() override { ResetToDefaults(); }
 
  private:
   struct Layer {

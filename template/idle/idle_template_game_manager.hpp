@@ -12,7 +12,9 @@
 // cycle, accessors, hooks), idle_keys.cpp (key forms and their migration),
 // idle_currencies.cpp (balances, deferred changes), idle_upgrades.cpp (tables,
 // rates, capacities, value, yield, purchases, products), idle_worlds.cpp
-// (levels, worlds, zones and ornaments as the yield reads them).
+// (levels, worlds, zones and ornaments as the yield reads them),
+// idle_opportunities.cpp (the opportunity manager: its acquisition, the
+// per-frame step, the relays of its notifications and its multipliers).
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -30,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/execution/update_type.hpp"
+#include "framework/managers/manager_ref.hpp"
 #include "platform/core/event.hpp"
 #include "template/data/idle_upgrade.hpp"
 #include "template/economy/meta_data_storage_idle_opportunities.hpp"
@@ -44,6 +48,7 @@ namespace tv::tmpl {
 
 class IdleTemplateExperimentManager;
 class IdleTemplateInitialiser;
+class IdleTemplateOpportunityManager;
 class MetaDataStorageIdle;
 
 class IdleTemplateGameManager : public BasicTemplateGameManager {
@@ -157,6 +162,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::vector<IdleUpgrade> UpgradeButton2List() const;
   std::vector<OrnamentKey> OrnamentList() const;
 
+  // Acquired at registration; none before, or once it is shut down.
+  IdleTemplateOpportunityManager* OpportunityManager() const;
+
   double GetStartingCurrency(std::int32_t world) const;
   // The row at the index: ArgumentOutOfRangeException outside the list.
   const MetaDataStorageIdleWorld& GetWorld(std::int32_t world) const;
@@ -269,6 +277,28 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t Zone() const { return zone_; }
   // True for zone 0; else the stored flag of (zone, current world).
   bool GetZoneUnlocked(std::int32_t zone) const;
+
+  // ---- worlds and zones (write side; idle_zones.cpp) ----------------------------------------
+  // Stores the world, drops the world's balance caches, raises
+  // WorldHasChanged(previous, World) and logs the selection. Unchecked: a
+  // locked world reads as world 0.
+  void SelectWorld(std::int32_t world);
+  bool GetWorldUnlocked(std::int32_t world) const;
+  std::int32_t GetWorldUnlockLevel(std::int32_t world) const;
+  // The zone row's cost and unlock level.
+  double GetZoneUnlockCost(std::int32_t zone) const;
+  std::int32_t GetZoneUnlockLevel(std::int32_t zone) const;
+  // Level reached and the previous zone unlocked, and (unless `ignoreCost`)
+  // the cost affordable. InvalidOperationException for zone 0.
+  bool CanUnlockZone(std::int32_t zone, bool ignoreCost);
+  // Buys the zone: InvalidOperationException, with nothing changed, when it is
+  // already unlocked or the currency is short. Checks neither the level nor
+  // the previous zone (CanUnlockZone does).
+  void UnlockZone(std::int32_t zone);
+  // InvalidOperationException, with nothing changed, for a locked zone;
+  // otherwise the zone becomes current and ZoneHasChanged is raised, also
+  // when it already was.
+  void SelectZone(std::int32_t zone);
   // KeyNotFoundException for a pair without a row.
   const MetaDataStorageIdleOrnament& GetOrnament(const std::string& id, std::int32_t world) const;
   std::int32_t GetOrnamentLevel(const std::string& id, std::int32_t world) const;
@@ -373,6 +403,17 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // adds their experience and raises ProductHasProcessed(count, value, reference).
   void ProcessProduct(std::int32_t count, platform::Object* reference, std::int32_t zone);
 
+  // ---- opportunities ------------------------------------------------------------------------
+  // The running speed boost's factor; 1 without one.
+  double SpeedBoostMultiplier() const;
+  // A rewarded video with the served reason Opportunity at the placement:
+  // whether it started; then exactly one of the three actions follows.
+  bool ShowOpportunityAdvert(Action completeAction, Action cancelledAction, MessageAction failedAction,
+                             const std::string& placement);
+  // Step 1 as in the tier below, then one opportunity check, then the
+  // per-frame step (one check each frame) starts.
+  void SetupScene(const std::shared_ptr<framework::IScene>& scene) override;
+
   // ---- offline reward and analytics of currency flows ---------------------------------------
   // Yield x (duration / cycleTime, in single precision) x the opportunity
   // manager's offline factor.
@@ -392,12 +433,16 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
   // Base initialisation, the tables, the key migration, the stored settings.
   void OnInitialise() override;
+  // Acquires the opportunity manager and listens to its starts and completions.
+  void OnRegister() override;
   void OnShutdown() override;
+  // One opportunity check; stays registered.
+  framework::UpdateState OnUpdate() override;
 
   // The opportunity manager's factors on products, experience and offline
-  // time: 1 until opportunities come into the economy.
-  virtual double OpportunityProductMultiplier() const { return 1.0; }
-  virtual std::int32_t OpportunityXpMultiplier() const { return 1; }
+  // time (1 without the manager).
+  virtual double OpportunityProductMultiplier() const;
+  virtual std::int32_t OpportunityXpMultiplier() const;
   virtual double OpportunityOfflineProductMultiplier(std::int32_t offlineTime, std::int32_t duration) const;
 
   // Reads the tables from the game data (every kind in the initialisation's
@@ -458,6 +503,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void FillUpgrade(IdleUpgrade upgrade);
   void WatchRewardedVideoAvailability(bool available);
   void BuildOrnamentTables();
+  // The opportunity manager's notifications as the economy's own events.
+  void OnOpportunityActivated(const MetaDataStorageIdleOpportunity* opportunity);
+  void OnOpportunityComplete(const MetaDataStorageIdleOpportunity* opportunity);
+  void UnsubscribeOpportunities();
 
  protected:
   // ---- state, in the order the economy declares it ---------------------------------------------
@@ -498,6 +547,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   mutable std::vector<WorldKeys> worldKeys_;
   mutable std::string scratchKey_;
   platform::Delegate<void(bool)> rewardedVideoWatch_;
+  framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
+  platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
+  platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
 };
 
 // A reward that waits to be collected. Made, its amount joins the manager's
