@@ -266,9 +266,6 @@ float Animator::GetCurrentStateNormalizedTime(int layer) const {
 }
 
 void Animator::OnEnable() {
-  // A loaded or cloned animator holds its controller as an authored field only:
-  // it takes the controller's parameters when it first wakes.
-  if (parameters_.empty() && layers_.empty() && controller_ && !controller_->parameters.empty()) ResetToDefaults();
   if (Engine* engine = Engine::TryCurrent()) AnimationSystem::Of(*engine).Add(*this);
 }
 

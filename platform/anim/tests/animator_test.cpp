@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.hpp"
-#include "platform/engine/instantiate.hpp"
 #include "anim_fixture.hpp"
 
 namespace tv::platform::testing {
@@ -106,21 +105,6 @@ TEST_F(AnimatorTest, DisablingWithoutTheKeepFlagForgetsStatesAndParameters) {
   a.set_enabled(true);
   EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, 0);
   EXPECT_EQ(a.GetInteger("Reps"), 3);
-}
-
-TEST_F(AnimatorTest, ACopyTakesItsControllersParametersWhenItWakes) {
-  engine();
-  std::shared_ptr<SceneObject> authored = SceneObject::CreateDetached("Lifter");
-  authored->AddComponent<Animator>()->set_runtimeAnimatorController(Controller());
-  SceneObject* copy = Instantiate(*authored);
-  Animator& a = *copy->GetComponent<Animator>();
-  ASSERT_EQ(a.parameterCount(), 4) << "only the controller is an authored field";
-  EXPECT_EQ(a.GetInteger("Reps"), 3);
-  a.SetInteger("Reps", 5);
-  a.set_keepStateOnDisable(true);
-  a.set_enabled(false);
-  a.set_enabled(true);
-  EXPECT_EQ(a.GetInteger("Reps"), 5) << "a kept state is not taken again";
 }
 
 TEST_F(AnimatorTest, WithoutAControllerCallsAreRecordedAndStatesStillPlay) {
