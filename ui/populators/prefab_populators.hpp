@@ -60,7 +60,6 @@ class UiPrefabController {
     float Evaluate(float current, float target, float deltaTime) const;
   };
 
-  using ButtonValue = UiPopulator::BooleanValue;
   using FloatValue = UiPopulator::FloatValue;
   using IntegerValue = UiPopulator::IntegerValue;
   using BooleanValue = UiPopulator::BooleanValue;
