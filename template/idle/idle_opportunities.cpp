@@ -12,8 +12,9 @@
 #include "template/startup/idle_template_initialiser.hpp"
 
 namespace tv::tmpl {
-
+namespace {
 using Opportunity = MetaDataStorageIdleOpportunity;
+}  // namespace
 
 void IdleTemplateGameManager::OnRegister() {
   BasicTemplateGameManager::OnRegister();
@@ -41,6 +42,8 @@ IdleTemplateOpportunityManager* IdleTemplateGameManager::OpportunityManager() co
 
 void IdleTemplateGameManager::SetupScene(const std::shared_ptr<framework::IScene>& scene) {
   BasicTemplateGameManager::SetupScene(scene);
+  // A start that outlived a restart of the managers finds this one shut down: nothing more to run.
+  if (initialiser() == nullptr) return;
   if (IdleTemplateOpportunityManager* opportunities = OpportunityManager()) opportunities->Check();
   if (!IsRegisteredForUpdate(framework::UpdateType::PerFrame)) RegisterForUpdate(framework::UpdateType::PerFrame);
 }

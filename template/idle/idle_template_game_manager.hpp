@@ -403,7 +403,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // adds their experience and raises ProductHasProcessed(count, value, reference).
   void ProcessProduct(std::int32_t count, platform::Object* reference, std::int32_t zone);
 
-  // ---- opportunities ------------------------------------------------------------------------
+  // ---- opportunities (idle_opportunities.cpp) -------------------------------------------------
+  // The opportunity manager is acquired at registration; its starts and
+  // completions come back as the economy's events, its factors reach products,
+  // experience and offline time through the protected hooks below.
   // The running speed boost's factor; 1 without one.
   double SpeedBoostMultiplier() const;
   // A rewarded video with the served reason Opportunity at the placement:

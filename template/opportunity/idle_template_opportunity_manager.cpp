@@ -95,7 +95,9 @@ void IdleTemplateOpportunityManager::LoadRows() {
     FillSlots(multipliers_, widen(data->GetDataStorage<MultiplierOpportunity>()));
     FillSlots(boosts_, widen(data->GetDataStorage<BoostOpportunity>()));
     FillSlots(rewards_, widen(data->GetDataStorage<RewardOpportunity>()));
-    minimumLockout_ = data->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->minimumOpportunityLockout;
+    // Only offers need spacing: a table without opportunities may do without the globals row.
+    const bool any = !multipliers_.empty() || !boosts_.empty() || !rewards_.empty();
+    minimumLockout_ = any ? data->GetSingleDataStorage<MetaDataStorageIdleGlobals>()->minimumOpportunityLockout : 0;
   } else {
     multipliers_.clear();
     boosts_.clear();
@@ -487,7 +489,9 @@ bool IdleTemplateOpportunityManager::AcceptReward(RewardOpportunity::Type type) 
 
 bool IdleTemplateOpportunityManager::Accept(Slot& slot, bool exchange) {
   IdleTemplateGameManager* game = GameManager();
-  if (game == nullptr) return false;
+  // One video at a time: a second press while one is under way would accept
+  // twice, and a second exchange would find nothing left to carry over.
+  if (game == nullptr || attemptingAccept_) return false;
   const std::int32_t acceptedAt = EpochSeconds();
   attemptingAccept_ = true;
   platform::Ref<IdleTemplateOpportunityManager> self(this);

@@ -128,6 +128,8 @@ class IdleTemplateOpportunityManager final : public framework::Manager {
   // ---- commands -------------------------------------------------------------------------------
   // The per-frame step: the multiplier chain, then the boost, then the rewards.
   void Check();
+  // Each accept shows the opportunity's rewarded video and answers whether it
+  // started; while one is under way every accept answers false.
   // No current multiplier: false. Not accepted: accepts it. Accepted with the
   // next on offer: accepts the next as an exchange. Otherwise false.
   bool AcceptMultiplier();

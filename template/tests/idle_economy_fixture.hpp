@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "online/analytics/analytics_manager.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/tests/template_startup_fixture.hpp"
 
@@ -17,12 +22,35 @@ namespace tv::tmpl::testing {
 struct EconomyHooks {
   IdleTemplateGameManager::PatchMode patchMode = IdleTemplateGameManager::PatchMode::None;
   bool supportsBank = false;
-  double productMultiplier = 1.0;
-  std::int32_t xpMultiplier = 1;
+  // None: the opportunity manager's factors, as the game has them.
+  std::optional<double> productMultiplier;
+  std::optional<std::int32_t> xpMultiplier;
+
+  // ---- rewarded videos, as the opportunities meet them ----
+  // With `scriptVideos`, a video may be shown for every placement except the
+  // unavailable ones, and one that starts waits in the manager's `videos`
+  // until the test ends it; without, the advert policy decides as in the game.
+  bool scriptVideos = false;
+  bool videosAvailable = true;
+  std::set<std::string> unavailablePlacements;
+  bool videoStarts = true;
+  // Reward types the game will not have offered now.
+  std::set<MetaDataStorageIdleRewardOpportunity::Type> heldRewardTypes;
+
   double gameRateMultiplier = 1.0;
   double gameValueMultiplier = 1.0;
   double gameCostMultiplier = 1.0;
   std::int32_t gameCapacityModifier = 0;
+};
+
+// A rewarded video the test's game manager was asked for.
+struct ScriptedVideo {
+  AdvertServedReason reason = AdvertServedReason::StartGame;
+  std::string placement;
+  BasicTemplateGameManager::Action complete;
+  BasicTemplateGameManager::Action cancelled;
+  BasicTemplateGameManager::MessageAction failed;
+  bool ended = false;
 };
 
 class EconomyGameManager final : public IdleTemplateGameManager {
@@ -35,6 +63,19 @@ class EconomyGameManager final : public IdleTemplateGameManager {
 
   PatchMode PreferencePatchMode() const override { return hooks.patchMode; }
   bool SupportsBank() const override { return hooks.supportsBank; }
+
+  // ---- rewarded videos ----
+  bool CanShowVideoReward(const std::string& placement) override;
+  bool ShowVideoReward(AdvertServedReason reason, Action onComplete, Action onCancelled, MessageAction onFailed,
+                       const std::string& placement = {}) override;
+  bool CanShowRewardOpportunity(MetaDataStorageIdleRewardOpportunity::Type type) const override {
+    return !hooks.heldRewardTypes.contains(type);
+  }
+  // Ends the video at `index` as watched, cancelled or failed (once).
+  enum class VideoEnd { Watched, Cancelled, Failed };
+  void EndVideo(std::size_t index, VideoEnd end);
+  std::vector<ScriptedVideo> videos;
+
   double GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
     return hooks.gameRateMultiplier;
   }
@@ -49,8 +90,18 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   }
 
  protected:
-  double OpportunityProductMultiplier() const override { return hooks.productMultiplier; }
-  std::int32_t OpportunityXpMultiplier() const override { return hooks.xpMultiplier; }
+  double OpportunityProductMultiplier() const override {
+    return hooks.productMultiplier ? *hooks.productMultiplier : IdleTemplateGameManager::OpportunityProductMultiplier();
+  }
+  std::int32_t OpportunityXpMultiplier() const override {
+    return hooks.xpMultiplier ? *hooks.xpMultiplier : IdleTemplateGameManager::OpportunityXpMultiplier();
+  }
+};
+
+// Analytics events as a back end receives them, in order.
+struct RecordedAnalyticsEvent {
+  std::string name;
+  online::AnalyticsEventData data;
 };
 
 // One row of the game data: its type and its fields as JSON members.
@@ -62,6 +113,7 @@ struct EconomyRow {
 class IdleEconomyFixture : public TemplateStartupFixture {
  protected:
   IdleEconomyFixture();
+  ~IdleEconomyFixture() override;
 
   // A globals row with a cycle of `cycleTime` seconds and the given extra members.
   static EconomyRow Globals(const std::string& extra = {}, double cycleTime = 1);
@@ -90,6 +142,17 @@ class IdleEconomyFixture : public TemplateStartupFixture {
   std::vector<std::string> events;
 
   platform::PrefStore& Store() { return Prefs(); }
+
+  // ---- analytics ----
+  // From now on (call before anything activates analytics) every custom
+  // event reaches `analyticsEvents`; analytics is activated.
+  void RecordAnalytics();
+  // The recorded events of that name, in order.
+  std::vector<RecordedAnalyticsEvent> AnalyticsEvents(const std::string& name) const;
+  std::vector<RecordedAnalyticsEvent> analyticsEvents;
+
+ private:
+  std::unique_ptr<online::AnalyticsControllerRegistry> analyticsRegistry_;
 };
 
 }  // namespace tv::tmpl::testing
