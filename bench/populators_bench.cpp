@@ -149,7 +149,7 @@ void BM_PolledAnimatePopulatorsFrame(benchmark::State& state) {
     SceneObject& o = setup.Object("Animated", *setup.root);
     auto* image = o.AddComponent<platform::Image>();
     image->set_material(shared);
-    ui::UiAnimatePopulatorCurve* populator = nullptr;
+    ui::populators::UiAnimatePopulatorCurve* populator = nullptr;
     switch (i % 3) {
       case 0: {
         auto* alpha = o.AddComponent<ui::populators::UiAnimatePopulatorAlpha>();
