@@ -260,6 +260,11 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   return layers_[std::size_t(layer)].info;
 }
 
+float Animator::GetCurrentStateNormalizedTime(int layer) const {
+  if (layer < 0 || std::size_t(layer) >= layers_.size() || !layers_[std::size_t(layer)].hasState) return 0;
+  return layers_[std::size_t(layer)].info.normalizedTime;
+}
+
 void Animator::OnEnable() {
   if (Engine* engine = Engine::TryCurrent()) AnimationSystem::Of(*engine).Add(*this);
 }

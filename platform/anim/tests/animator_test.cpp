@@ -67,11 +67,14 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndUpdateAdvancesByLengthAndSpeeds) {
   a.set_speed(0.5f);
   a.Update(1);
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(0), 0.5f) << "the lean read agrees with the record";
   // Layers are separate; a layer with no state reads empty.
   a.Play("Wave", 1);
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(1).normalizedTime, 0);
   EXPECT_EQ(a.layerCount(), 2);
   EXPECT_EQ(a.GetCurrentAnimatorStateInfo(5).shortNameHash, 0);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(5), 0);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(-1), 0);
   // A state the controller does not list on that layer is refused.
   a.Play("Wave", 0);
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Lift"));
