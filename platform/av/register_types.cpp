@@ -5,6 +5,7 @@
 #include "platform/av/audio_source.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/av/video_clip.hpp"
+#include "platform/av/video_player.hpp"
 
 namespace tv::platform::av {
 
@@ -14,6 +15,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<AudioMixer::Group>();
   r.Add<AudioMixer::ExposedParameter>();
   r.Add<AudioSource>();
+  r.Add<VideoPlayer>();
   r.Add<VideoClip>();
 }
 
