@@ -35,7 +35,8 @@ VideoDevice& VideoDevice::Of(Engine& engine) {
 }
 
 std::size_t VideoDevice::LivePlayers() const {
-  return static_cast<std::size_t>(std::count_if(players_.begin(), players_.end(), [](auto* p) { return p != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(players_.begin(), players_.end(), [](auto* p) { return p != nullptr; }));
 }
 
 void VideoDevice::Add(VideoPlayer* player) {
@@ -146,16 +147,13 @@ void VideoPlayer::Play() {
       Prepare();
       if (state_ == State::Preparing) playWhenPrepared_ = true;
       break;
-    case State::Preparing:
-      playWhenPrepared_ = true;
-      break;
+    case State::Preparing: playWhenPrepared_ = true; break;
     case State::Prepared:
     case State::Paused:
       state_ = State::Playing;
       if (!started.IsEmpty()) started.Invoke(*this);
       break;
-    case State::Playing:
-      break;
+    case State::Playing: break;
   }
 }
 
@@ -187,11 +185,8 @@ bool VideoPlayer::Load(double& length, std::string& error) const {
   }
   std::string path;
   switch (Classify(loadingUrl_, path)) {
-    case AddressKind::Stream:
-      break;
-    case AddressKind::Unsupported:
-      error = "The video address '" + loadingUrl_ + "' is not supported";
-      return false;
+    case AddressKind::Stream: break;
+    case AddressKind::Unsupported: error = "The video address '" + loadingUrl_ + "' is not supported"; return false;
     case AddressKind::File: {
       std::error_code ignored;
       if (!std::filesystem::is_regular_file(path, ignored)) {

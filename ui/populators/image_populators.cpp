@@ -58,7 +58,8 @@ TV_TYPE_END
 
 // ---- either image widget ---------------------------------------------------------------
 
-ImageWidget::ImageWidget(const platform::Ref<platform::Image>& image, const platform::Ref<TarvolinImage>& tarvolinImage) {
+ImageWidget::ImageWidget(const platform::Ref<platform::Image>& image,
+                         const platform::Ref<TarvolinImage>& tarvolinImage) {
   if (tarvolinImage) {
     tarvolinImage_ = tarvolinImage;
   } else {
@@ -189,12 +190,17 @@ void UiImagePopulator::RegisterObservers() {
   material->onDataValueChanged() +=
       platform::Delegate<void(MaterialRef, MaterialRef)>(this, &UiImagePopulator::OnMaterialChanged);
   RegisterForObservation(*fillAmount);
+  // An unset value reads as an empty one while its change is raised: show the default once it is gone.
+  ForEachValueUnset(
+      [this](platform::Event<>& unset) { unset += platform::Delegate<void()>(this, &UiImagePopulator::OnValueUnset); });
   observing_ = true;
 }
 
 void UiImagePopulator::UnregisterObservers() {
   if (!observing_) return;
   observing_ = false;
+  ForEachValueUnset(
+      [this](platform::Event<>& unset) { unset -= platform::Delegate<void()>(this, &UiImagePopulator::OnValueUnset); });
   UnregisterForObservation(*fillAmount);
   material->onDataValueChanged() -=
       platform::Delegate<void(MaterialRef, MaterialRef)>(this, &UiImagePopulator::OnMaterialChanged);
@@ -203,6 +209,17 @@ void UiImagePopulator::UnregisterObservers() {
   sprite->onDataValueChanged() -=
       platform::Delegate<void(SpriteRef, SpriteRef)>(this, &UiImagePopulator::OnSpriteChanged);
 }
+
+template <class F>
+void UiImagePopulator::ForEachValueUnset(F&& visit) {
+  visit(sprite->onDataValueUnset());
+  visit(colour->onDataValueUnset());
+  visit(disabled->onDataValueUnset());
+  visit(material->onDataValueUnset());
+  visit(fillAmount->onDataValueUnset());
+}
+
+void UiImagePopulator::OnValueUnset() { Refresh(); }
 
 void UiImagePopulator::OnSpriteChanged(const SpriteRef&, const SpriteRef&) { Refresh(); }
 void UiImagePopulator::OnMaterialChanged(const MaterialRef&, const MaterialRef&) { Refresh(); }
@@ -224,7 +241,8 @@ void UiImagePopulator::OnEditorRefresh() {
   if (TarvolinImage* t = tarvolinImage.get()) {
     t->set_overrideSprite(assignedSprite);
     t->set_overrideEmptySprite(spriteAssigned && !assignedSprite);
-    t->set_overrideColour(node->colour.Assigned() ? std::optional<platform::Color>(node->colour.Value()) : std::nullopt);
+    t->set_overrideColour(node->colour.Assigned() ? std::optional<platform::Color>(node->colour.Value())
+                                                  : std::nullopt);
     t->set_overrideMaterial(node->material.Assigned() ? node->material.Value() : MaterialRef());
   } else if (platform::Image* i = image.get()) {
     i->set_overrideSprite(assignedSprite);

@@ -95,6 +95,9 @@ class UiImagePopulator : public UiPopulator {
                        const platform::AssetRef<platform::Sprite>& newValue);
   void OnMaterialChanged(const platform::AssetRef<platform::Material>& oldValue,
                          const platform::AssetRef<platform::Material>& newValue);
+  void OnValueUnset();
+  template <class F>
+  void ForEachValueUnset(F&& visit);
 
   ImageWidget widget_;
   bool observing_ = false;

@@ -133,8 +133,9 @@ void UiVideoPlayerPopulator::OnVideoClipChanged(const ClipRef&, const ClipRef& n
   player->set_clip(ClipRef());
   if (newValue.IsAssigned()) {
     // A clip whose resource has gone: whatever played must not go on as if it were that clip.
-    platform::Logger::Get().Log(platform::LogType::Warning, kCategory,
-                                "The video clip of '" + videoPlayerData->identifier + "' is missing; the player stops.");
+    platform::Logger::Get().Log(
+        platform::LogType::Warning, kCategory,
+        "The video clip of '" + videoPlayerData->identifier + "' is missing; the player stops.");
     player->Stop();
   }
 }

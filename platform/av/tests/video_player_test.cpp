@@ -27,9 +27,8 @@ class VideoPlayerTest : public EngineFixture {
  protected:
   VideoPlayerTest() {
     av::RegisterTypes(TypeRegistry::Instance());
-    folder = std::filesystem::temp_directory_path() /
-             ("tv_video_player_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("tv_video_player_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
   }
   ~VideoPlayerTest() override {
@@ -139,8 +138,10 @@ TEST_F(VideoPlayerTest, AddressesPlayWhenTheirFileExistsAndRaiseTheErrorOtherwis
       {present, "prepared"},
       {"file://" + present, "prepared"},
       {"https://cdn.example.com/promo.mp4", "prepared"},  // streamed
-      {(folder / "missing.mp4").string(), "error:The video file '" + (folder / "missing.mp4").string() + "' was not found"},
-      {"file://" + (folder / "gone.mp4").string(), "error:The video file '" + (folder / "gone.mp4").string() + "' was not found"},
+      {(folder / "missing.mp4").string(),
+       "error:The video file '" + (folder / "missing.mp4").string() + "' was not found"},
+      {"file://" + (folder / "gone.mp4").string(),
+       "error:The video file '" + (folder / "gone.mp4").string() + "' was not found"},
       {"ftp://cdn.example.com/promo.mp4", "error:The video address 'ftp://cdn.example.com/promo.mp4' is not supported"},
   };
   for (const Case& c : cases) {
