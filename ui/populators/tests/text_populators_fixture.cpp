@@ -87,6 +87,7 @@ const std::filesystem::path& PopulatorsFixture::UsePersistentFolder() {
   std::filesystem::create_directories(persistentFolder);
   Config().device.persistent_data_path = persistentFolder.string();
   Restart();
+  tree = UiDataStorageAsset::Create();  // the old one went with the old engine
   return persistentFolder;
 }
 
