@@ -7,6 +7,7 @@
 #include "platform/av/ui_particles.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/av/video_clip.hpp"
+#include "platform/av/video_player.hpp"
 
 namespace tv::platform::av {
 
@@ -16,6 +17,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<AudioMixer::Group>();
   r.Add<AudioMixer::ExposedParameter>();
   r.Add<AudioSource>();
+  r.Add<VideoPlayer>();
   r.Add<VideoClip>();
   r.Add<ParticleMinMax>();
   r.Add<ParticleSystem::MainModule>();

@@ -5,6 +5,7 @@
 namespace tv::platform {
 
 TV_TYPE(VideoClip, DataObject, "Platform")
+  tv_b_.template Field<&VideoClip::length_>("length", TV_PRIVATE);
 TV_TYPE_END
 
 }  // namespace tv::platform

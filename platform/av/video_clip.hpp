@@ -1,5 +1,6 @@
-// A video clip for video players. A resource with identity only for now: UI data values refer to it by path;
-// its content comes with the code that draws it.
+// A video clip for video players, as the resource store holds it: headless,
+// only its length matters, authored as a data asset
+// ({"type": "VideoClip", "fields": {"length": 12.5}}).
 #pragma once
 
 #include "platform/engine/data_object.hpp"
@@ -11,6 +12,13 @@ class VideoClip : public DataObject {
 
  public:
   VideoClip() = default;
+
+  // Seconds of playback at normal speed.
+  float length() const { return length_; }
+  void set_length(float seconds) { length_ = seconds < 0.f ? 0.f : seconds; }
+
+ private:
+  float length_ = 1.f;
 };
 
 }  // namespace tv::platform

@@ -8,6 +8,8 @@
 #include "platform/uikit/font.hpp"
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/layout.hpp"
+#include "platform/uikit/outline.hpp"
+#include "platform/uikit/raw_image.hpp"
 #include "platform/uikit/rect_transform.hpp"
 #include "platform/uikit/register_input_widget_types.hpp"
 #include "platform/uikit/rich_text.hpp"
@@ -25,6 +27,8 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Graphic>();
   r.Add<MaskableGraphic>();
   r.Add<Image>();
+  r.Add<RawImage>();
+  r.Add<Outline>();
   r.Add<Text>();
   r.Add<EventSystem>();
   r.Add<StandardRaycaster>();

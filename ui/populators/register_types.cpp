@@ -1,6 +1,7 @@
 #include "ui/populators/register_types.hpp"
 
 #include "platform/core/reflect/reflect.hpp"
+#include "ui/populators/register_image_populator_types.hpp"
 #include "ui/populators/register_text_populator_types.hpp"
 #include "ui/populators/register_toggle_populator_types.hpp"
 #include "ui/populators/register_button_populator_types.hpp"
@@ -10,6 +11,7 @@
 namespace tv::ui::populators {
 
 void RegisterTypes(platform::TypeRegistry& r) {
+  RegisterImagePopulatorTypes(r);
   RegisterTextPopulatorTypes(r);
   RegisterTogglePopulatorTypes(r);
   RegisterButtonPopulatorTypes(r);

@@ -1,6 +1,9 @@
 #include "ui/populators/tests/text_populators_fixture.hpp"
 
+#include <unistd.h>
+
 #include <memory>
+#include <system_error>
 
 #include "framework/cache/cache_manager.hpp"
 #include "framework/files/file_manager.hpp"
@@ -49,13 +52,18 @@ PopulatorsFixture::PopulatorsFixture() {
 void PopulatorsFixture::TearDown() {
   if (tree && tree->Manager() != nullptr) tree->Shutdown();
   EngineFixture::TearDown();
+  if (!persistentFolder.empty()) {
+    DestroyEngine();  // nothing may still write there
+    std::error_code ignored;
+    std::filesystem::remove_all(persistentFolder, ignored);
+  }
 }
 
-void PopulatorsFixture::Start() {
+void PopulatorsFixture::Start(double firstFrame) {
   Boot("Start");
   platform::SceneObject* object = platform::SceneObject::CreateIn(engine().GetScenes().ActiveScene(), "Initialiser");
   object->AddComponent<PopulatorsInitialiser>();
-  Step();
+  Step(1, firstFrame);
   Ui().SetLocalisationConverter(&converter);
   font = engine().GetResources().Load<platform::Font>("fonts/Round");
   richFont = platform::AssetRef<platform::RichTextFont>(std::make_shared<platform::RichTextFont>());
@@ -87,6 +95,29 @@ platform::AssetRef<platform::AnimatorController> PopulatorsFixture::Controller(
 
 UiManager& PopulatorsFixture::Ui() const {
   return framework::ManagerRoot::Find()->GetManager<PopulatorsUiManager>();
+}
+
+// ---- for the image and video suites ------------------------------------------------
+
+const std::filesystem::path& PopulatorsFixture::UsePersistentFolder() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  persistentFolder = std::filesystem::temp_directory_path() /
+                     ("tv_populators_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+  std::filesystem::remove_all(persistentFolder);
+  std::filesystem::create_directories(persistentFolder);
+  Config().device.persistent_data_path = persistentFolder.string();
+  Restart();
+  tree = UiDataStorageAsset::Create();  // the old one went with the old engine
+  return persistentFolder;
+}
+
+platform::AssetRef<platform::Sprite> PopulatorsFixture::MakeSprite(int width) {
+  auto texture = platform::AssetRef<platform::Texture2D>(std::make_shared<platform::Texture2D>(width, 1));
+  return platform::Sprite::Create(texture, platform::Rect(0, 0, static_cast<float>(width), 1));
+}
+
+int PopulatorsFixture::WidthOf(const platform::Sprite* sprite) {
+  return sprite != nullptr ? static_cast<int>(sprite->rect().width) : 0;
 }
 
 }  // namespace tv::ui::populators::testing

@@ -3,6 +3,7 @@
 // table, for the suites of the text and two-way widget populators.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/scene_object.hpp"
+#include "platform/render/sprite.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/font.hpp"
@@ -59,9 +61,10 @@ class PopulatorsFixture : public platform::testing::EngineFixture {
   // The tree shuts down while its UI manager still lives.
   void TearDown() override;
 
-  // Boots into "Start", runs the acquisition cycle and makes the canvas;
-  // the UI manager translates through `converter`.
-  void Start();
+  // Boots into "Start", runs the acquisition cycle (in a first frame of
+  // `firstFrame` seconds) and makes the canvas; the UI manager translates
+  // through `converter`.
+  void Start(double firstFrame = kFrame);
   UiManager& Ui() const;
 
   // A node of the tree; once the tree is initialised, initialised at once too.
@@ -107,6 +110,16 @@ class PopulatorsFixture : public platform::testing::EngineFixture {
   TableConverter converter;
   platform::AssetRef<platform::Font> font;
   platform::AssetRef<platform::RichTextFont> richFont;
+
+  // ---- for the image and video suites ----------------------------------------------
+  // Before Start(): a fresh folder of the test's own becomes the application's
+  // persistent data folder (the download cache's home); it goes at the end.
+  const std::filesystem::path& UsePersistentFolder();
+  // A sprite over a texture `width` pixels wide: the width tells sprites apart.
+  static platform::AssetRef<platform::Sprite> MakeSprite(int width);
+  // The sprite's width, 0 for none.
+  static int WidthOf(const platform::Sprite* sprite);
+  std::filesystem::path persistentFolder;
 };
 
 }  // namespace tv::ui::populators::testing
