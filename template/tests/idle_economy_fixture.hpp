@@ -40,6 +40,9 @@ struct EconomyHooks {
   bool videoStarts = true;
   // Reward types the game will not have offered now.
   std::set<MetaDataStorageIdleRewardOpportunity::Type> heldRewardTypes;
+
+  // ---- the main menu's hooks ----
+  bool supportsEarnEffect = true;
 };
 
 // A rewarded video the test's game manager was asked for.
@@ -86,6 +89,9 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   enum class VideoEnd { Watched, Cancelled, Failed };
   void EndVideo(std::size_t index, VideoEnd end);
   std::vector<ScriptedVideo> videos;
+
+  // ---- the main menu's hooks ----
+  bool SupportsEarnEffect() const override { return hooks.supportsEarnEffect; }
 
  protected:
   double OpportunityProductMultiplier() const override {
