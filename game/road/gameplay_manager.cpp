@@ -332,9 +332,10 @@ void GameplayManager::IncremenetUpgradesPurchased() {
   refreshAchievements();
 }
 
-const std::vector<BurdenData>* GameplayManager::GetWorldBurdenDatas() const {
+const std::vector<BurdenData>& GameplayManager::GetWorldBurdenDatas() const {
+  static const std::vector<BurdenData> none;
   const WorldData* data = LiveWorldData();
-  return data != nullptr ? &data->worldBurdenDatas : nullptr;
+  return data != nullptr ? data->worldBurdenDatas : none;
 }
 
 // ---- crossroads, swipes, debug views -----------------------------------------------------------

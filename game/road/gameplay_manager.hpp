@@ -127,8 +127,8 @@ class GameplayManager : public framework::FrameworkBehaviour {
   // Boost visuals off.
   void SteroidModeController_SteroidModeOver();
   void IncremenetUpgradesPurchased();
-  // The current world's burdens; none before the first world.
-  const std::vector<BurdenData>* GetWorldBurdenDatas() const;
+  // The current world's burdens (an empty list before the first world).
+  const std::vector<BurdenData>& GetWorldBurdenDatas() const;
   void SetWorld(std::int32_t world);
   // Debug views.
   void SwitchCamera(CameraAngles cameraAngles);

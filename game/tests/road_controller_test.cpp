@@ -396,8 +396,7 @@ TEST_F(RoadControllerTest, TheGameStartsAndTheRoadIsSetUpForTheCurrentWorld) {
   EXPECT_EQ(burdens->currentBurden->currentBurden->name(),
             "gym_burden_" + std::to_string(GameManager().ProductLevel()) + "(Clone)");
   ASSERT_TRUE(lighting->currentWorldLighting);
-  ASSERT_NE(road->GetWorldBurdenDatas(), nullptr);
-  EXPECT_EQ(road->GetWorldBurdenDatas()->size(), std::size_t(kBurdenLevels));
+  EXPECT_EQ(road->GetWorldBurdenDatas().size(), std::size_t(kBurdenLevels));
 }
 
 TEST_F(RoadControllerTest, LoadingTheWorldDressesTheAvatarInTheActiveSkin) {
@@ -881,7 +880,7 @@ TEST_F(RoadControllerTest, ABareControllerSkipsEveryCall) {
   bare->IncremenetUpgradesPurchased();
   bare->SwitchCamera(GameplayManager::CameraAngles::TwoD);
   bare->TurnOnGreenScreen(true);
-  EXPECT_EQ(bare->GetWorldBurdenDatas(), nullptr);
+  EXPECT_TRUE(bare->GetWorldBurdenDatas().empty());
   In().Tap({540, 960});
   Step(5);
   EXPECT_FLOAT_EQ(bare->tapSpeedMultiplier, 2) << "taps count without a HUD, by its rule";
@@ -911,7 +910,7 @@ TEST_F(RoadControllerTest, DestroyedComponentsAreSkippedOneByOne) {
     round();
   }
   road->ChangeWorld(1);
-  EXPECT_EQ(road->GetWorldBurdenDatas(), nullptr);
+  EXPECT_TRUE(road->GetWorldBurdenDatas().empty());
   platform::Destroy(roadScene);
   Step();
 }
