@@ -318,6 +318,31 @@ TEST_F(IdleGameManagerTest, ATransitionBlocksSwipesFromItsStartUntilItHasHidden)
   EXPECT_TRUE(gm.canSwipe);
 }
 
+TEST_F(IdleGameManagerTest, TheZoneTabsMoveTheWorkoutCameraOrLoadTheZonesSceneWithTheTransition) {
+  IdleGameManager& gm = Start();
+  UnlockZones({1, 2});
+  const platform::Scene* road = engine().GetScenes().Find(IdleGameManager::GameSceneName);
+  gm.TabZonePlaceHolder_ZoneSelected(0);
+  Step(5);
+  EXPECT_EQ(engine().GetScenes().Find(IdleGameManager::GameSceneName), road) << "the road is already there";
+
+  gm.TabZonePlaceHolder_ZoneSelected(1);
+  EXPECT_FALSE(gm.canSwipe) << "the scene comes in behind the transition";
+  EXPECT_EQ(gm.selectedTabZone, 1);
+  ASSERT_TRUE(StepUntil([&] { return gm.WorkoutController() != nullptr; }));
+  auto& workout = dynamic_cast<RecordingWorkout&>(*gm.WorkoutController());
+  workout.calls.clear();
+
+  gm.TabZonePlaceHolder_ZoneSelected(2);
+  EXPECT_THAT(workout.calls, ElementsAre("ZoneSelected(2)")) << "the loaded workout scene moves its camera";
+  EXPECT_EQ(gm.selectedTabZone, 2);
+
+  gm.TabZonePlaceHolder_ZoneSelected(0);
+  ASSERT_TRUE(StepUntil([&] { return gm.RoadController() != nullptr; }));
+  EXPECT_EQ(gm.Zone(), 0);
+  EXPECT_EQ(gm.selectedTabZone, 0);
+}
+
 // ---- boost mode and the hold-back ----------------------------------------------------------------
 
 TEST_F(IdleGameManagerTest, BoostModeLastsFifteenSecondsThenOffersAreHeldBackForSixty) {
