@@ -12,6 +12,7 @@
 #include "platform/device/local_notifications.hpp"
 #include "platform/device/locale.hpp"
 #include "platform/device/os_bridge.hpp"
+#include "platform/device/rate_dialog.hpp"
 #include "platform/device/screen.hpp"
 #include "platform/device/share_sheet.hpp"
 #include "platform/device/vibrator.hpp"
@@ -40,6 +41,7 @@ class DeviceServices {
   tv::platform::ShareSheet& ShareSheet() { return share_sheet_; }
   tv::platform::LocalNotifications& LocalNotifications() { return local_notifications_; }
   tv::platform::AdvertisingId& AdvertisingId() { return advertising_id_; }
+  tv::platform::RateDialog& RateDialog() { return rate_dialog_; }
 
  private:
   DeviceConfig config_;
@@ -55,6 +57,7 @@ class DeviceServices {
   tv::platform::ShareSheet share_sheet_{log_};
   tv::platform::LocalNotifications local_notifications_{log_};
   tv::platform::AdvertisingId advertising_id_;
+  tv::platform::RateDialog rate_dialog_{log_};
 };
 
 }  // namespace tv::platform

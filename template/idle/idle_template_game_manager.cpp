@@ -33,6 +33,7 @@ void IdleTemplateGameManager::OnInitialise() {
   SetSoundEnabled(SoundEnabled());
   SetHapticEnabled(HapticEnabled());
   SetFirstLaunchDay(FirstLaunchDay());
+  InitialiseReview();
   rewardedVideoWatch_ = platform::Delegate<void(bool)>(this, &IdleTemplateGameManager::WatchRewardedVideoAvailability);
   VideoRewardAvailabilityHasChanged += rewardedVideoWatch_;
   online::LocalNotificationManager* notifications = Initialiser().localNotificationManager();

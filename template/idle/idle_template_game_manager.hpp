@@ -16,7 +16,9 @@
 // idle_opportunities.cpp (the opportunity manager: its acquisition, the
 // per-frame step, the relays of its notifications and its multipliers),
 // idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
-// and ornament purchases).
+// and ornament purchases), idle_settings.cpp (review prompt, screen-covered
+// handles, cross-promotion relay, main menu loading). The main menu panel
+// itself lives in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -26,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +73,19 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   using DeferredCurrencyChangePtr = std::shared_ptr<DeferredCurrencyChange>;
   // (ornament id, world)
   using OrnamentKey = std::pair<std::string, std::int32_t>;
+
+  // The main menu (template/menu/main_menu_panel.hpp) and what its selectors show.
+  class MainMenuPanel;
+  using MenuState = idle_template_detail::MenuState;
+  using MenuLayout = idle_template_detail::MenuLayout;
+  using SettingsLayout = idle_template_detail::SettingsLayout;
+  using OfflineState = idle_template_detail::OfflineState;
+  // Keeps the screen counted as covered by UI until disposed (or dropped).
+  class ScreenCoveredHandle;
+  using ScreenCoveredToken = std::shared_ptr<ScreenCoveredHandle>;
+  static constexpr const char* MainMenuSceneName = "uiscene_idle";
+  // The download-cache folder of cross-promotion videos.
+  static constexpr const char* CrossPromotionCacheCategory = "CrossPromotion";
 
   static constexpr std::size_t kUpgradeCount = 13;
 
@@ -258,6 +274,25 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // The first-launch day when none is stored.
   std::int32_t ReviewLastSeenDay() const;
   void SetReviewLastSeenDay(std::int32_t day);
+  // At most one forced rate dialog a day, never on the first-launch day;
+  // every level-up asks.
+  void ShowReview();
+
+  // ---- main menu, screen cover, cross-promotion (idle_settings.cpp) ---------------------------
+  // The loaded main menu; none before it has loaded and once it has shut down.
+  MainMenuPanel* mainMenuPanel() const;
+  // Closes the game's own menu when one is showing (the menus' Close).
+  void CloseGenericMenu();
+  // The first live handle of all managers raises UiHasCoveredScreen(true) on
+  // its manager, the last one's disposal UiHasCoveredScreen(false) on its own.
+  ScreenCoveredToken SetScreenCovered();
+  // Live handles of every manager.
+  static std::int32_t ScreenCoveredCount();
+  // The web-service client's video to show, then its end: handed to the main
+  // menu from the download cache (CrossPromotion / the creative id).
+  void OnCrossPromotionIsAvailable(const std::string& url, std::int32_t creativeId, const std::string& linkUrl,
+                                   std::function<void()> impressionAction, std::function<void()> clickedAction);
+  void OnCrossPromotionHasFinished();
 
   // ---- levels and experience (as the economy reads them) ---------------------------------------
   // The stored level, at most MaximumLevel and at least 0.
@@ -453,6 +488,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void OnShutdown() override;
   // One opportunity check; stays registered.
   framework::UpdateState OnUpdate() override;
+  // The basic tier's panels, then the main menu.
+  void OnLoadSceneAssets(const std::shared_ptr<framework::IAssetHandle>& parentHandle) override;
+  // Configures the platform's rate dialog: store link, texts, conditions.
+  void InitialiseReview();
 
   // The opportunity manager's factors on products, experience and offline
   // time (1 without the manager).
@@ -565,6 +604,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
+  // The UI manager owns the panel; this goes stale when it shuts down.
+  std::weak_ptr<MainMenuPanel> mainMenuPanel_;
 };
 
 // A reward that waits to be collected. Made, its amount joins the manager's
@@ -589,6 +630,24 @@ class IdleTemplateGameManager::DeferredCurrencyChange {
   platform::Ref<IdleTemplateGameManager> manager_;
   double amount_ = 0;
   DeferredCurrencyChangePtr link_;
+};
+
+// One reason the screen counts as covered by UI. Dispose, or dropping the
+// last reference, ends it exactly once.
+class IdleTemplateGameManager::ScreenCoveredHandle {
+ public:
+  explicit ScreenCoveredHandle(IdleTemplateGameManager& manager);
+  ~ScreenCoveredHandle();
+  ScreenCoveredHandle(const ScreenCoveredHandle&) = delete;
+  ScreenCoveredHandle& operator=(const ScreenCoveredHandle&) = delete;
+
+  void Dispose();
+  bool Disposed() const { return disposed_; }
+  IdleTemplateGameManager* Manager() const { return manager_.get(); }
+
+ private:
+  platform::Ref<IdleTemplateGameManager> manager_;
+  bool disposed_ = false;
 };
 
 }  // namespace tv::tmpl

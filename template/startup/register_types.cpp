@@ -11,6 +11,7 @@
 #include "template/gamemanager/register_game_manager_types.hpp"
 #include "template/idle/register_idle_types.hpp"
 #include "template/opportunity/register_opportunity_types.hpp"
+#include "template/menu/register_menu_types.hpp"
 #include "template/save/register_save_types.hpp"
 #include "template/startup/base_template_initialiser.hpp"
 #include "template/startup/register_startup_types.hpp"
@@ -32,6 +33,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterGameManagerTypes(r);
   RegisterIdleTypes(r);
   RegisterOpportunityTypes(r);
+  RegisterMenuTypes(r);
   RegisterStartupTypes(r);
   // Analytics sits below start-up and cannot name the initialiser whose deep-link relay it uses.
   TemplateAnalyticsManager::RegisterInitialiserKind<BaseTemplateInitialiser>();
