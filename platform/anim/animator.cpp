@@ -1,6 +1,7 @@
 #include "platform/anim/animator.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "platform/anim/animation_system.hpp"
@@ -91,7 +92,7 @@ void Animator::set_runtimeAnimatorController(AssetRef<AnimatorController> contro
 
 void Animator::set_speed(float value) {
   speed_ = value;
-  Record("speed=" + Number(value));
+  if (recordCalls_) Record("speed=" + Number(value));
 }
 
 void Animator::ResetToDefaults() {
@@ -99,6 +100,10 @@ void Animator::ResetToDefaults() {
   layers_.clear();
   if (auto* c = controller_.get()) parameters_ = c->parameters;
 }
+
+std::atomic<bool> Animator::recordCalls_{false};
+
+void Animator::RecordCalls(bool on) { recordCalls_ = on; }
 
 void Animator::Record(std::string line) { calls_.push_back(std::move(line)); }
 
@@ -123,45 +128,45 @@ const AnimatorControllerParameter* Animator::Find(int id, AnimatorControllerPara
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  Record("SetBool(" + std::string(name) + ", " + (value ? "true" : "false") + ")");
+  if (recordCalls_) Record("SetBool(" + std::string(name) + ", " + (value ? "true" : "false") + ")");
   if (auto* p = Find(StringToHash(name), AnimatorControllerParameterType::Bool, "SetBool")) p->defaultBool = value;
 }
 void Animator::SetBool(int id, bool value) {
-  Record("SetBool(" + std::to_string(id) + ", " + (value ? "true" : "false") + ")");
+  if (recordCalls_) Record("SetBool(" + std::to_string(id) + ", " + (value ? "true" : "false") + ")");
   if (auto* p = Find(id, AnimatorControllerParameterType::Bool, "SetBool")) p->defaultBool = value;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  Record("SetInteger(" + std::string(name) + ", " + std::to_string(value) + ")");
+  if (recordCalls_) Record("SetInteger(" + std::string(name) + ", " + std::to_string(value) + ")");
   if (auto* p = Find(StringToHash(name), AnimatorControllerParameterType::Int, "SetInteger")) p->defaultInt = value;
 }
 void Animator::SetInteger(int id, int value) {
-  Record("SetInteger(" + std::to_string(id) + ", " + std::to_string(value) + ")");
+  if (recordCalls_) Record("SetInteger(" + std::to_string(id) + ", " + std::to_string(value) + ")");
   if (auto* p = Find(id, AnimatorControllerParameterType::Int, "SetInteger")) p->defaultInt = value;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-  Record("SetFloat(" + std::string(name) + ", " + Number(value) + ")");
+  if (recordCalls_) Record("SetFloat(" + std::string(name) + ", " + Number(value) + ")");
   if (auto* p = Find(StringToHash(name), AnimatorControllerParameterType::Float, "SetFloat")) p->defaultFloat = value;
 }
 void Animator::SetFloat(int id, float value) {
-  Record("SetFloat(" + std::to_string(id) + ", " + Number(value) + ")");
+  if (recordCalls_) Record("SetFloat(" + std::to_string(id) + ", " + Number(value) + ")");
   if (auto* p = Find(id, AnimatorControllerParameterType::Float, "SetFloat")) p->defaultFloat = value;
 }
 void Animator::SetTrigger(std::string_view name) {
-  Record("SetTrigger(" + std::string(name) + ")");
+  if (recordCalls_) Record("SetTrigger(" + std::string(name) + ")");
   if (auto* p = Find(StringToHash(name), AnimatorControllerParameterType::Trigger, "SetTrigger")) p->defaultBool = true;
 }
 void Animator::SetTrigger(int id) {
-  Record("SetTrigger(" + std::to_string(id) + ")");
+  if (recordCalls_) Record("SetTrigger(" + std::to_string(id) + ")");
   if (auto* p = Find(id, AnimatorControllerParameterType::Trigger, "SetTrigger")) p->defaultBool = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-  Record("ResetTrigger(" + std::string(name) + ")");
+  if (recordCalls_) Record("ResetTrigger(" + std::string(name) + ")");
   if (auto* p = Find(StringToHash(name), AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
     p->defaultBool = false;
   }
 }
 void Animator::ResetTrigger(int id) {
-  Record("ResetTrigger(" + std::to_string(id) + ")");
+  if (recordCalls_) Record("ResetTrigger(" + std::to_string(id) + ")");
   if (auto* p = Find(id, AnimatorControllerParameterType::Trigger, "ResetTrigger")) p->defaultBool = false;
 }
 
@@ -186,12 +191,12 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-  Record("Play(" + std::string(stateName) + ", " + std::to_string(layer) + ", " + Number(normalizedTime) + ")");
+  if (recordCalls_) Record("Play(" + std::string(stateName) + ", " + std::to_string(layer) + ", " + Number(normalizedTime) + ")");
   PlayResolved(StringToHash(stateName), std::string(stateName), layer, normalizedTime);
 }
 
 void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
-  Record("Play(" + std::to_string(stateNameHash) + ", " + std::to_string(layer) + ", " + Number(normalizedTime) + ")");
+  if (recordCalls_) Record("Play(" + std::to_string(stateNameHash) + ", " + std::to_string(layer) + ", " + Number(normalizedTime) + ")");
   std::string name;
   if (auto* c = controller_.get()) {
     for (const auto& s : c->states) {
@@ -226,7 +231,7 @@ void Animator::PlayResolved(int hash, std::string name, int layer, float normali
 }
 
 void Animator::Update(float deltaTime) {
-  Record("Update(" + Number(deltaTime) + ")");
+  if (recordCalls_) Record("Update(" + Number(deltaTime) + ")");
   Advance(deltaTime);
 }
 

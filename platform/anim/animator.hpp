@@ -1,10 +1,13 @@
 // The animator stand-in: a controller asset names parameters (with defaults)
 // and states (with lengths) per layer; the animator keeps the live parameter
 // values and, per layer, the current state and its normalised time. There is
-// no blending and no transition graph: Play jumps, Update advances. Every call
-// made from outside is recorded, so callers can be checked by what they asked.
+// no blending and no transition graph: Play jumps, Update advances. While
+// recording is on (the test fixture turns it on) every call made from outside is
+// recorded, so callers can be checked by what they asked; off, the game's
+// per-frame parameter writes build no text and the record does not grow.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -130,6 +133,8 @@ class Animator : public Behaviour, public ISerialisationCallbacks {
   // "Update(1)", "SetTrigger(12345)", "SetBool(Run, true)".
   const std::vector<std::string>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
+  // For every animator; off by default.
+  static void RecordCalls(bool on);
 
   // The engine's per-frame advance (not recorded).
   void AdvanceFrame(float gameDelta, float unscaledDelta);
@@ -159,6 +164,7 @@ class Animator : public Behaviour, public ISerialisationCallbacks {
   std::vector<AnimatorControllerParameter> parameters_;
   std::vector<Layer> layers_;
   std::vector<std::string> calls_;
+  static std::atomic<bool> recordCalls_;
   float speed_ = 1;
   bool keepStateOnDisable_ = false;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;

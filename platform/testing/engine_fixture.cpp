@@ -1,5 +1,6 @@
 #include "platform/testing/engine_fixture.hpp"
 
+#include "platform/anim/animator.hpp"
 #include "platform/core/reflect/registry.hpp"
 #include "platform/testing/layer_types.hpp"
 
@@ -28,6 +29,8 @@ EngineFixture::EngineFixture(EngineConfig config)
       capture_(std::make_unique<ScopedLogCapture>()) {
   config_.extraSources.push_back(files_);
   LayerTypes::ResetAndRegister(TypeRegistry::Instance());
+  // Suites check animated components by what they asked of their animators.
+  Animator::RecordCalls(true);
   engine();
 }
 
@@ -36,6 +39,7 @@ EngineFixture::~EngineFixture() {
   ReportUnexpected();
   RestoreOverrides();
   capture_.reset();
+  Animator::RecordCalls(false);
 }
 
 Engine& EngineFixture::engine() {
