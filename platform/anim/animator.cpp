@@ -260,7 +260,15 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   return layers_[std::size_t(layer)].info;
 }
 
+float Animator::GetCurrentStateNormalizedTime(int layer) const {
+  if (layer < 0 || std::size_t(layer) >= layers_.size() || !layers_[std::size_t(layer)].hasState) return 0;
+  return layers_[std::size_t(layer)].info.normalizedTime;
+}
+
 void Animator::OnEnable() {
+  // A loaded or cloned animator holds its controller as an authored field only:
+  // it takes the controller's parameters when it first wakes.
+  if (parameters_.empty() && layers_.empty() && controller_ && !controller_->parameters.empty()) ResetToDefaults();
   if (Engine* engine = Engine::TryCurrent()) AnimationSystem::Of(*engine).Add(*this);
 }
 

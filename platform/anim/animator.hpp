@@ -121,6 +121,9 @@ class Animator : public Behaviour {
   int layerCount() const;
   // A layer without a state answers an empty record.
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // The record's normalised time alone, without copying the state's name
+  // (for per-frame polling); 0 for a layer without a state.
+  float GetCurrentStateNormalizedTime(int layer) const;
 
   // What was asked of the animator, one line per call: "Play(Idle, 0, 1)",
   // "Update(1)", "SetTrigger(12345)", "SetBool(Run, true)".

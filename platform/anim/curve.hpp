@@ -47,6 +47,8 @@ class Curve {
   const std::vector<Keyframe>& keys() const { return keys_; }
   void set_keys(std::vector<Keyframe> keys);
   std::size_t length() const { return keys_.size(); }
+  // When the curve ends: the time of its last key (0 without keys).
+  float lastKeyTime() const { return keys_.empty() ? 0.f : keys_.back().time; }
   // Inserted in time order; a key at a time already taken is refused (-1),
   // else the new key's index.
   int AddKey(Keyframe key);

@@ -3,6 +3,8 @@
 #include "platform/av/audio_clip.hpp"
 #include "platform/av/audio_mixer.hpp"
 #include "platform/av/audio_source.hpp"
+#include "platform/av/particle_system.hpp"
+#include "platform/av/ui_particles.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/av/video_clip.hpp"
 
@@ -15,6 +17,11 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<AudioMixer::ExposedParameter>();
   r.Add<AudioSource>();
   r.Add<VideoClip>();
+  r.Add<ParticleMinMax>();
+  r.Add<ParticleSystem::MainModule>();
+  r.Add<ParticleSystem::EmissionModule>();
+  r.Add<ParticleSystem>();
+  r.Add<UiParticles>();
 }
 
 }  // namespace tv::platform::av

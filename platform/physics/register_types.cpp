@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
 
 namespace tv::platform::physics {
 
@@ -11,6 +12,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<BoxCollider>();
   r.Add<SphereCollider>();
   r.Add<CapsuleCollider>();
+  r.Add<Rigidbody>();
 }
 
 }  // namespace tv::platform::physics

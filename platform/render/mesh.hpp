@@ -12,6 +12,7 @@
 #include "platform/core/maths/vector.hpp"
 #include "platform/core/reflect/reflectable.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/render/material.hpp"
 
 namespace tv::platform {
 
@@ -66,8 +67,27 @@ class MeshRenderer : public Behaviour {
   void UpdateGIMaterials() { ++giMaterialUpdates_; }
   int giMaterialUpdates() const { return giMaterialUpdates_; }
 
+  // The materials of the mesh's sub-meshes, one slot each, as authored or
+  // assigned (shared with every renderer that uses them). Empty slots draw nothing.
+  const std::vector<AssetRef<Material>>& sharedMaterials() const { return materials_; }
+  void set_sharedMaterials(std::vector<AssetRef<Material>> values);
+  // The first slot, or none.
+  Material* sharedMaterial() const;
+  // Replaces the first slot (adds one when there is none).
+  void set_sharedMaterial(AssetRef<Material> value);
+
+  // This renderer's own copies: on first read every shared slot is replaced by
+  // a copy, so changing them leaves other renderers alone.
+  const std::vector<AssetRef<Material>>& materials();
+  void set_materials(std::vector<AssetRef<Material>> values) { set_sharedMaterials(std::move(values)); }
+  Material* material();
+  void set_material(AssetRef<Material> value) { set_sharedMaterial(std::move(value)); }
+
  private:
   int giMaterialUpdates_ = 0;
+  std::vector<AssetRef<Material>> materials_;
+  // Slots already holding this renderer's own copies.
+  std::vector<bool> ownCopy_;
 };
 
 }  // namespace tv::platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/line_renderer.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_assets.hpp"
@@ -16,6 +17,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Add<Camera>();
   r.Add<MeshFilter>();
   r.Add<MeshRenderer>();
+  r.Add<LineRenderer>();
   r.Add<Sprite>();
   r.Add<Texture2D>();
   r.Add<RenderTexture>();

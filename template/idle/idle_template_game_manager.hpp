@@ -12,9 +12,11 @@
 // cycle, accessors, hooks), idle_keys.cpp (key forms and their migration),
 // idle_currencies.cpp (balances, deferred changes), idle_upgrades.cpp (tables,
 // rates, capacities, value, yield, purchases, products), idle_worlds.cpp
-// (levels, worlds, zones and ornaments as the yield reads them), idle_settings.cpp
-// (review prompt, screen-covered handles, cross-promotion relay, main menu
-// loading). The main menu panel itself lives in template/menu.
+// (levels, worlds, zones and ornaments as the yield reads them),
+// idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
+// and ornament purchases), idle_settings.cpp (review prompt, screen-covered
+// handles, cross-promotion relay, main menu loading). The main menu panel
+// itself lives in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -309,6 +311,38 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t GetOrnamentLevel(const std::string& id, std::int32_t world) const;
   // The product of the level multipliers of the world's ornaments on the kind; 1 without any.
   double GetOrnamentMultiplier(IdleUpgrade upgrade, std::int32_t world) const;
+
+  // ---- levels, worlds, zones, ornaments (what the main menu reads and buys) -------------------
+  // Failures leave everything unchanged.
+  // Level < MaximumLevel and Xp >= LevelUpXp.
+  bool LevelUpAvailable() const;
+  // Xp / LevelUpXp within 0..1; 0 when LevelUpXp is 0.
+  float LevelUpProgress() const;
+  // Level >= the world's unlock level.
+  bool GetWorldUnlocked(std::int32_t world) const;
+  std::int32_t GetWorldUnlockLevel(std::int32_t world) const;
+  std::string GetWorldCurrencyPrefix(std::int32_t world) const;
+  // Stores the world unchecked (a locked one reads as world 0), drops the
+  // balance caches, raises WorldHasChanged(previous, World) and logs it.
+  void SelectWorld(std::int32_t world);
+  double GetZoneUnlockCost(std::int32_t zone) const;
+  std::int32_t GetZoneUnlockLevel(std::int32_t zone) const;
+  // InvalidOperationException "Zone zero is implicitly unlocked" for zone 0.
+  bool CanUnlockZone(std::int32_t zone, bool ignoreCost);
+  // "Zone <z> is already unlocked"; "Insufficient currency to unlock zone: ...".
+  void UnlockZone(std::int32_t zone);
+  // "Zone <z> is not unlocked"; raises ZoneHasChanged also for the current zone.
+  void SelectZone(std::int32_t zone);
+  OrnamentKey GetOrnamentTuple(const std::string& id, std::int32_t world) const { return OrnamentKey(id, world); }
+  std::int32_t GetOrnamentUnlockLevel(const std::string& id, std::int32_t world) const;
+  bool GetOrnamentUnlocked(const std::string& id, std::int32_t world) const;
+  // The row's last level index.
+  std::int32_t GetMaximumOrnamentUpgradeLevel(const std::string& id, std::int32_t world) const;
+  // The price of the next level at the stored level (InvalidOperationException past the last).
+  double GetOrnamentUpgradeCost(const std::string& id, std::int32_t world) const;
+  bool CanUpgradeOrnament(const std::string& id, std::int32_t world);
+  // "Ornament is at its maximum level: "; "Insufficient currency to upgrade ornament: ...".
+  void UpgradeOrnament(const std::string& id, std::int32_t world);
 
   // ---- upgrades -------------------------------------------------------------------------------
   // The stored level within [0, GetMaximumUpgradeLevel]; -1 for a kind without rows.

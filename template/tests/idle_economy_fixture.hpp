@@ -29,6 +29,9 @@ struct EconomyHooks {
   double gameValueMultiplier = 1.0;
   double gameCostMultiplier = 1.0;
   std::int32_t gameCapacityModifier = 0;
+
+  // ---- the main menu's hooks ----
+  bool supportsEarnEffect = true;
 };
 
 class EconomyGameManager final : public IdleTemplateGameManager {
@@ -58,6 +61,9 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   std::int32_t GetGameCapacityModifier(IdleUpgrade, std::int32_t, std::int32_t) const override {
     return hooks.gameCapacityModifier;
   }
+
+  // ---- the main menu's hooks ----
+  bool SupportsEarnEffect() const override { return hooks.supportsEarnEffect; }
 
  protected:
   double OpportunityProductMultiplier() const override { return hooks.productMultiplier; }

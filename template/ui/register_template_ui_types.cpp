@@ -23,6 +23,8 @@ void RegisterTemplateUiTypes(platform::TypeRegistry& r) {
   r.Add<navigation::NavigationObject>();
 
   // Node kinds, before the panel data that names them.
+  r.AddEnum<bounce_detail::Animation>("Tarvolin.Template");
+  r.Add<UiDataStorageNodeBounceAnimationValue>();
   r.Add<UiDataStorageNodeBounce>();
   r.Add<UiDataStorageNodeNamedSpriteValue>();
   r.Add<UiDataStorageNodeSelectorIdleMenuState>();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/text/number_format.hpp"
@@ -13,15 +12,22 @@ namespace tv::ui {
 
 namespace {
 
-// Byte offsets where each UTF-8 character of `text` starts (a culture's minus
-// sign may be more than one byte, and the rule counts characters).
-std::vector<std::size_t> CharacterStarts(std::string_view text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+// Where the first characters of `text` start (a culture's minus sign may be
+// more than one byte, and the rule counts characters), and how many
+// characters it has. No heap: counters refresh their short text every frame.
+struct CharacterStarts {
+  static constexpr std::size_t kKept = 4;
+  std::size_t first[kKept] = {};
+  std::size_t count = 0;
+
+  explicit CharacterStarts(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+      if (count < kKept) first[count] = i;
+      ++count;
+    }
   }
-  return starts;
-}
+};
 
 [[noreturn]] void BadFormat() { throw FormatException("Input string was not in a correct format."); }
 
@@ -49,8 +55,8 @@ int RepeatCount(std::string_view format, std::size_t at) {
 
 std::string UiManagerFormatting::ShortValue(double value, std::string_view shortFormat) {
   const std::string whole = platform::FormatNumber(value, "0");
-  const std::vector<std::size_t> starts = CharacterStarts(whole);
-  const std::size_t length = starts.size();
+  const CharacterStarts starts(whole);
+  const std::size_t length = starts.count;
   if (length < 5) return platform::FormatNumber(value, shortFormat);
 
   const std::size_t index = (length - 1) / 3 - 1;
@@ -59,8 +65,8 @@ std::string UiManagerFormatting::ShortValue(double value, std::string_view short
   out.reserve(8);
   for (std::size_t c = 0; c < 3; ++c) {
     if (c == beforePoint) out += '.';
-    const std::size_t end = c + 1 < starts.size() ? starts[c + 1] : whole.size();
-    out.append(whole, starts[c], end - starts[c]);
+    const std::size_t end = c + 1 < length ? starts.first[c + 1] : whole.size();
+    out.append(whole, starts.first[c], end - starts.first[c]);
   }
   out += index < StringSuffixes.size() ? StringSuffixes[index] : UnknownSuffix;
   return out;

@@ -4,6 +4,8 @@
 #include "ui/populators/register_text_populator_types.hpp"
 #include "ui/populators/register_toggle_populator_types.hpp"
 #include "ui/populators/register_button_populator_types.hpp"
+#include "ui/populators/register_animation_populator_types.hpp"
+#include "ui/populators/register_list_populator_types.hpp"
 
 namespace tv::ui::populators {
 
@@ -11,6 +13,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterTextPopulatorTypes(r);
   RegisterTogglePopulatorTypes(r);
   RegisterButtonPopulatorTypes(r);
+  RegisterAnimationPopulatorTypes(r);
+  RegisterListPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.hpp"
+#include "platform/engine/instantiate.hpp"
 #include "anim_fixture.hpp"
 
 namespace tv::platform::testing {
@@ -67,11 +68,14 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndUpdateAdvancesByLengthAndSpeeds) {
   a.set_speed(0.5f);
   a.Update(1);
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(0), 0.5f) << "the lean read agrees with the record";
   // Layers are separate; a layer with no state reads empty.
   a.Play("Wave", 1);
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(1).normalizedTime, 0);
   EXPECT_EQ(a.layerCount(), 2);
   EXPECT_EQ(a.GetCurrentAnimatorStateInfo(5).shortNameHash, 0);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(5), 0);
+  EXPECT_FLOAT_EQ(a.GetCurrentStateNormalizedTime(-1), 0);
   // A state the controller does not list on that layer is refused.
   a.Play("Wave", 0);
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Lift"));
@@ -102,6 +106,21 @@ TEST_F(AnimatorTest, DisablingWithoutTheKeepFlagForgetsStatesAndParameters) {
   a.set_enabled(true);
   EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, 0);
   EXPECT_EQ(a.GetInteger("Reps"), 3);
+}
+
+TEST_F(AnimatorTest, ACopyTakesItsControllersParametersWhenItWakes) {
+  engine();
+  std::shared_ptr<SceneObject> authored = SceneObject::CreateDetached("Lifter");
+  authored->AddComponent<Animator>()->set_runtimeAnimatorController(Controller());
+  SceneObject* copy = Instantiate(*authored);
+  Animator& a = *copy->GetComponent<Animator>();
+  ASSERT_EQ(a.parameterCount(), 4) << "only the controller is an authored field";
+  EXPECT_EQ(a.GetInteger("Reps"), 3);
+  a.SetInteger("Reps", 5);
+  a.set_keepStateOnDisable(true);
+  a.set_enabled(false);
+  a.set_enabled(true);
+  EXPECT_EQ(a.GetInteger("Reps"), 5) << "a kept state is not taken again";
 }
 
 TEST_F(AnimatorTest, WithoutAControllerCallsAreRecordedAndStatesStillPlay) {

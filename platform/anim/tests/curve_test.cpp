@@ -64,14 +64,17 @@ TEST(CurveTest, TangentsAreSlopesPerSecondAcrossTheSegment) {
 }
 
 TEST(CurveTest, KeysStaySortedAndADuplicateTimeIsRefused) {
+  EXPECT_EQ(Curve().lastKeyTime(), 0.f) << "no keys, no length";
   Curve c({Keyframe(1, 10), Keyframe(0, 0)});
   ASSERT_EQ(c.length(), 2u);
   EXPECT_EQ(c.keys()[0].time, 0);
+  EXPECT_EQ(c.lastKeyTime(), 1.f) << "the latest key, whatever order they came in";
   EXPECT_EQ(c.AddKey(0.5f, 5), 1);
   EXPECT_EQ(c.AddKey(0.5f, 6), -1);
   EXPECT_EQ(c.keys()[1].value, 5);
   EXPECT_EQ(c.MoveKey(0, Keyframe(2, 20)), 2);
   EXPECT_EQ(c.keys()[0].time, 0.5f);
+  EXPECT_EQ(c.lastKeyTime(), 2.f) << "a key moved past the end extends the curve";
   c.RemoveKey(0);
   EXPECT_EQ(c.length(), 2u);
   EXPECT_THROW(c.RemoveKey(5), ArgumentOutOfRangeException);

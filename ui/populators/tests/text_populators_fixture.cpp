@@ -65,6 +65,26 @@ void PopulatorsFixture::Start() {
   canvas = c->AddComponent<platform::Canvas>();
 }
 
+std::shared_ptr<platform::SceneObject> PopulatorsFixture::Template(const std::string& name) {
+  std::shared_ptr<platform::SceneObject> root = platform::SceneObject::CreateDetached(name);
+  root->AddComponent<platform::RectTransform>();
+  return root;
+}
+
+platform::SceneObject& PopulatorsFixture::Child(platform::SceneObject& parent, const std::string& name) {
+  platform::SceneObject* child = platform::SceneObject::Create(name, parent.transform());
+  child->AddComponent<platform::RectTransform>();
+  return *child;
+}
+
+platform::AssetRef<platform::AnimatorController> PopulatorsFixture::Controller(
+    std::vector<platform::AnimatorControllerParameter> parameters, std::vector<platform::AnimatorControllerState> states) {
+  auto controller = platform::DataObject::CreateInstance<platform::AnimatorController>();
+  controller->parameters = std::move(parameters);
+  controller->states = std::move(states);
+  return controller;
+}
+
 UiManager& PopulatorsFixture::Ui() const {
   return framework::ManagerRoot::Find()->GetManager<PopulatorsUiManager>();
 }

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/localisation/localisation_string.hpp"
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/scene_initialiser.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
@@ -81,6 +84,23 @@ class PopulatorsFixture : public platform::testing::EngineFixture {
     o->AddComponent<platform::RectTransform>()->set_sizeDelta(size);
     return *o->AddComponent<T>();
   }
+
+  // ---- for the animation, template and list suites --------------------------------
+  // A node of the tree, with the tree initialised.
+  template <class T>
+  platform::AssetRef<T> Ready(const std::string& identifier) {
+    auto node = Node<T>(identifier);
+    if (tree->Manager() == nullptr) InitialiseTree();
+    return node;
+  }
+  // An object template: outside every scene, with a rect transform.
+  static std::shared_ptr<platform::SceneObject> Template(const std::string& name);
+  // An object with a rect transform under `parent` (in a scene or a template).
+  static platform::SceneObject& Child(platform::SceneObject& parent, const std::string& name);
+  // An animation controller with these parameters (at their defaults) and states.
+  static platform::AssetRef<platform::AnimatorController> Controller(
+      std::vector<platform::AnimatorControllerParameter> parameters,
+      std::vector<platform::AnimatorControllerState> states = {});
 
   platform::AssetRef<UiDataStorageAsset> tree = UiDataStorageAsset::Create();
   platform::Canvas* canvas = nullptr;
