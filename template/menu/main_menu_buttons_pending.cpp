@@ -1,14 +1,14 @@
 // Until the menu buttons, the currency counter and the earn effect land
 // (main_menu_buttons.cpp, main_menu_currency.cpp, earn_effect.cpp), the
 // panel's set-up and events reach these placeholders, which show nothing.
-// Each group goes away by itself once the file with its bodies exists.
+// The merge that brings those bodies deletes this file.
 #include "template/menu/main_menu_panel.hpp"
 
 namespace tv::tmpl {
 
 using MainMenuPanel = IdleTemplateGameManager::MainMenuPanel;
 
-#if !__has_include("template/menu/main_menu_buttons.cpp")
+// The buttons.
 
 std::shared_ptr<MainMenuPanel::IdleUpgradeButton> MainMenuPanel::SetupIdleUpgradeButton(ui::UiDataStorageNodeList&,
                                                                                          IdleUpgrade) {
@@ -37,9 +37,8 @@ void MainMenuPanel::OnOrnamentLevelChange(const OrnamentKey&, std::int32_t) {}
 void MainMenuPanel::OnZoneUnlocked(std::int32_t) {}
 void MainMenuPanel::OnZoneChanged(std::int32_t, std::int32_t) {}
 void MainMenuPanel::OnGameModifierChanged() {}
-#endif
 
-#if !__has_include("template/menu/main_menu_currency.cpp")
+// The counter and the heads-up figures.
 void MainMenuPanel::UpdateLevelUp() {}
 void MainMenuPanel::UpdateProductValue() {}
 void MainMenuPanel::UpdateCurrencyPrefix(std::int32_t) {}
@@ -54,10 +53,8 @@ void MainMenuPanel::OnWorldChanged(std::int32_t, std::int32_t) {}
 void MainMenuPanel::OnProcessProduct(std::int32_t, double, platform::Object*) {}
 
 void MainMenuPanel::TriggerEarnEffect(platform::Vector3) {}
-#endif
 
-#if !__has_include("template/menu/earn_effect.cpp")
+// The earn effect.
 void MainMenuPanel::StopEarnEffects() {}
-#endif
 
 }  // namespace tv::tmpl
