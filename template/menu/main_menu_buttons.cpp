@@ -191,7 +191,9 @@ OrnamentButton::OrnamentButton(MainMenuPanel& panel, main_menu::OrnamentTuple or
 }
 
 OrnamentButton::~OrnamentButton() {
-  ui::UiDataStorageNodeSelector* selector = Nodes(*Panel).menuStateSelector.get();
+  // The panel's data may already be gone when its buttons go.
+  const UiDataPanelIdleMainMenu* data = Panel->PanelData.get();
+  ui::UiDataStorageNodeSelector* selector = data ? data->menuStateSelector.get() : nullptr;
   for (; pendingPurchases_ > 0 && selector; --pendingPurchases_) {
     selector->stateCompleteAction.Remove(platform::Delegate<void(const std::string&)>(this, &OrnamentButton::Purchase));
   }
@@ -231,7 +233,8 @@ void OrnamentButton::Press() {
 
 void OrnamentButton::Purchase(const std::string& state) {
   (void)state;
-  if (ui::UiDataStorageNodeSelector* selector = Nodes(*Panel).menuStateSelector.get()) {
+  const UiDataPanelIdleMainMenu* data = Panel->PanelData.get();
+  if (ui::UiDataStorageNodeSelector* selector = data ? data->menuStateSelector.get() : nullptr) {
     selector->stateCompleteAction.Remove(platform::Delegate<void(const std::string&)>(this, &OrnamentButton::Purchase));
   }
   if (pendingPurchases_ > 0) --pendingPurchases_;

@@ -20,6 +20,7 @@
 #include "template/menu/earn_effect.hpp"
 #include "template/menu/main_menu_buttons.hpp"
 #include "template/menu/main_menu_panel.hpp"
+#include "template/data/template_data_manager.hpp"
 #include "template/startup/idle_template_initialiser.hpp"
 #include "template/tests/idle_economy_fixture.hpp"
 #include "template/ui/template_ui_manager.hpp"
@@ -289,6 +290,31 @@ TEST_F(MainMenuButtonsTest, TheBottomMenuShowsARowPerUpgradeAndATapOnARowBuysIt)
   EXPECT_EQ(shown.size(), 3u);
   EXPECT_EQ(texts.at(1)->text(), "Lv 2");
   EXPECT_EQ(texts.at(2)->text(), "$20");
+}
+
+TEST_F(MainMenuButtonsTest, EveryTitleTheAuthoredMenuShowsHasAnEnglishText) {
+  // The repository's start-up with the authored economy.
+  BootStartup();
+  IdleTemplateGameManager& economy = *Initialiser().GameManager();
+  engine().RunUntil([&economy] { return economy.mainMenuPanel() != nullptr; }, 2.0);
+  ASSERT_NE(economy.mainMenuPanel(), nullptr);
+  MainMenuPanel& panel = *economy.mainMenuPanel();
+  TemplateDataManager& data = *Initialiser().dataManager();
+  std::vector<const MainMenuPanel::Button<>*> buttons;
+  for (const auto& entry : panel.upgradeButtonMap) buttons.push_back(entry.second.get());
+  for (const auto& entry : panel.ornamentButtonMap) buttons.push_back(entry.second.get());
+  for (const auto& button : panel.worldButtonList) buttons.push_back(button.get());
+  for (const auto& button : panel.zoneButtonList) buttons.push_back(button.get());
+  // Three upgrades, three ornaments in each of two worlds, two worlds, four zones.
+  EXPECT_EQ(buttons.size(), 3u + 6u + 2u + 4u);
+  std::vector<std::string> keys;
+  for (const auto* button : buttons) keys.push_back(button->Title->text.Value()->Key());
+  keys.push_back(panel.PanelData->nextWorldName->text.Value()->Key());
+  for (const std::string& key : keys) {
+    const std::string text = data.ConvertLocalisationText(key);
+    EXPECT_NE(text, key) << "no text for " << key;
+    EXPECT_FALSE(text.empty()) << key;
+  }
 }
 
 // ---- zones --------------------------------------------------------------------------------------
