@@ -3,11 +3,14 @@
 // cell's nodes and hand presses to the economy's operations.
 #include "template/menu/main_menu_buttons.hpp"
 
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/localisation/localisation_helper.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/core/logger.hpp"
 #include "platform/core/reflect/enum_info.hpp"
 #include "template/economy/meta_data_storage_idle_rows.hpp"
 #include "template/menu/main_menu_panel.hpp"
@@ -24,6 +27,17 @@ namespace {
 using Animation = UiDataStorageNodeBounce::Animation;
 
 const UiDataPanelIdleMainMenu& Nodes(const MainMenuPanel& panel) { return *panel.PanelData; }
+
+// The image of a world or zone button. A list without an entry for it is an
+// authoring slip that costs the button its own image, not the whole menu: the
+// icon keeps its authored sprite.
+ui::UiDataStorageNodeSpriteValue* ListSprite(const std::vector<platform::Ref<ui::UiDataStorageNodeSpriteValue>>& list,
+                                             std::int32_t index, const char* listName) {
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size()) return list[static_cast<std::size_t>(index)].get();
+  platform::Logger::Get().Log(platform::LogType::Warning, MainMenuPanel::LogCategory,
+                              std::string(listName) + " has no entry for " + std::to_string(index));
+  return nullptr;
+}
 
 }  // namespace
 
@@ -348,7 +362,8 @@ std::shared_ptr<MainMenuPanel::OrnamentButton> MainMenuPanel::SetupOrnamentButto
 
 std::shared_ptr<MainMenuPanel::WorldButton> MainMenuPanel::SetupWorldButton(ui::UiDataStorageNodeList& list,
                                                                             std::int32_t world) {
-  auto button = SetupButton<WorldButton>(list, world, std::to_string(world), Nodes(*this).GetWorldSprite(world));
+  auto button = SetupButton<WorldButton>(list, world, std::to_string(world),
+                                         ListSprite(Nodes(*this).worldSpriteList, world, "worldSpriteList"));
   button->TitleString(main_menu::WorldTitleKey(*GameManager(), world));
   button->Update();
   return button;
@@ -356,7 +371,8 @@ std::shared_ptr<MainMenuPanel::WorldButton> MainMenuPanel::SetupWorldButton(ui::
 
 std::shared_ptr<MainMenuPanel::ZoneButton> MainMenuPanel::SetupZoneButton(ui::UiDataStorageNodeList& list,
                                                                           std::int32_t zone) {
-  auto button = SetupButton<ZoneButton>(list, zone, std::to_string(zone), Nodes(*this).GetZoneSprite(zone));
+  auto button = SetupButton<ZoneButton>(list, zone, std::to_string(zone),
+                                        ListSprite(Nodes(*this).zoneSpriteList, zone, "zoneSpriteList"));
   button->TitleString(main_menu::ZoneTitleKey(zone));
   button->Update();
   return button;

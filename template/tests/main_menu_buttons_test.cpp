@@ -538,6 +538,16 @@ TEST_F(MainMenuButtonsTest, TheSameUpgradeInTwoButtonListsIsRefusedAtSetUp) {
   EXPECT_THAT(Errors(), ::testing::Contains(::testing::HasSubstr("Key: Product")));
 }
 
+// The authored scene has images for two worlds and four zones.
+TEST_F(MainMenuButtonsTest, AWorldWithoutAnImageEntryKeepsItsButtonAndTheMenuLoads) {
+  std::vector<EconomyRow> rows = MenuEconomy();
+  rows.push_back(World(R"("world": "Hills", "unlockLevel": 3)"));
+  MainMenuPanel& panel = Open(rows);
+  ASSERT_EQ(panel.worldButtonList.size(), 3u);
+  EXPECT_EQ(panel.worldButtonList.at(2)->Title->text.Value()->Key(), "loc_worlds_world_3");
+  EXPECT_EQ(Warnings("worldSpriteList has no entry for 2"), 1u);
+}
+
 TEST_F(MainMenuButtonsTest, NothingIsAllocatedWhileNothingChangesNorForABalanceChange) {
   Open();
   EconomyGameManager& economy = Economy();
