@@ -240,6 +240,14 @@ TEST_F(IdleSettingsTest, TheMainMenuLoadsWithTheSceneAssetsAndIsSetUpWithTheEcon
   EXPECT_EQ(MenuData().settingSelector->CurrentStateString(), "Haptic|Gdpr");
 }
 
+TEST_F(IdleSettingsTest, TheRepositorysMainMenuSceneHasEveryNodeThePanelNeeds) {
+  Files().Remove("scenes/uiscene_idle.scene.json");
+  Files().Remove("ui/data/uiscene_idle.asset.json");
+  Boot();
+  EXPECT_TRUE(WaitForMainMenu().Live());
+  EXPECT_NE(MenuData().bottomMenuList->element->identifier, "menuCell") << "the authored tree, not the test's";
+}
+
 TEST_F(IdleSettingsTest, TheBankSectionsPanelDataIsFoundWhenTheSceneHasOne) {
   AddMainMenuScene({.bankSection = true, .omittedField = {}});
   Boot();

@@ -104,11 +104,6 @@ TemplateStartupFixture::TemplateStartupFixture()
   Config().device.locale_country = "US";
   Config().device.locale_language = "en";
   Restart();
-  // Until the repository authors the main menu, every start-up of an idle
-  // game here finds the panel data this fixture writes.
-  if (!std::filesystem::exists(std::filesystem::path(TV_RESOURCES) / "scenes/uiscene_idle.scene.json")) {
-    AddMainMenuScene();
-  }
 }
 
 TemplateStartupFixture::~TemplateStartupFixture() {
