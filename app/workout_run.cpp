@@ -46,6 +46,7 @@
 #include "app/ui/demo_drive.hpp"
 #include "app/ui/demo_startup_initialiser.hpp"
 #include "app/ui/road_tap_bot.hpp"
+#include "app/ui/upgrade_bot.hpp"
 #include "app/online/web_service_stand_in.hpp"
 #include "app/online/advert_showcase.hpp"
 #include "app/online/analytics_record.hpp"
@@ -530,6 +531,7 @@ int main(int argc, char** argv) {
 
   const auto wallStart = std::chrono::steady_clock::now();
   int runNumber = 0;
+  int upgradesBought = 0;
   Snapshot last;
   std::vector<std::string> bootedScenes;
   std::size_t failedSaves = 0;
@@ -665,8 +667,13 @@ int main(int argc, char** argv) {
     };
 
     constexpr double kDt = 1.0 / 60;
+    // Buys the cheapest affordable upgrade every 15 s by tapping its button on
+    // the main menu; a script plays every touch itself.
+    tv::app::UpgradeBot upgradeBot;
+    const bool upgradeBotPlays = options.scriptFile.empty();
     auto playFrame = [&](uint64_t frame) {
       assetStage.Poll(engine);
+      if (upgradeBotPlays) upgradeBot.Step(engine);
       listenToTouches();
       socialSignIn.Poll();
       adverts.Poll(engine);
@@ -703,6 +710,7 @@ int main(int argc, char** argv) {
                 options.resources.string().c_str(), options.dataDir.string().c_str());
     for (; frame <= totalFrames; ++frame) playFrame(frame);
     last = Take(engine);
+    upgradesBought = upgradeBot.upgrades();
     // A touch on the UI (the logo splash while it covers the screen, a panel) is not the game's.
     touchLine = "touch: played=" + std::to_string(touchesPlayed) + " on-ui=" + std::to_string(touchesOnUi) +
                 " touches=" + std::to_string(counts.touches) +
@@ -751,11 +759,11 @@ int main(int argc, char** argv) {
   }
 
   std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
-              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu rv=%d int=%d soft=%.2f xp=%d "
-              "fans=%d boosts=%d\n",
+              "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu upgrades=%d rv=%d int=%d "
+              "soft=%.2f xp=%d fans=%d boosts=%d\n",
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
-              handler->exceptions, handler->errors, failedSaves, adverts.counts().rewardedVideos,
+              handler->exceptions, handler->errors, failedSaves, upgradesBought, adverts.counts().rewardedVideos,
               adverts.counts().interstitials, softCurrency, xp, roadBot.fans(), roadBot.boosts());
   {
     auto mapped = [&](const char* name) {
@@ -810,6 +818,7 @@ int main(int argc, char** argv) {
     j["exceptions"] = handler->exceptions;
     j["errors"] = handler->errors;
     j["failedSaves"] = failedSaves;
+    j["upgrades"] = upgradesBought;
     j["template"] = {{"firstSession", templateState.firstSession},
                      {"segment", templateState.segment},
                      {"experiment", templateState.experiment},

@@ -145,6 +145,8 @@ TEST_F(WorkoutRunTest, ExitsNonZeroWhenASaveFails) {
     const std::string log = Log();
     EXPECT_EQ(code, 1) << log;
     EXPECT_THAT(log, HasSubstr("summary: run=2 "));
+    // The upgrade bot's purchases through the main menu.
+    EXPECT_THAT(log, ::testing::ContainsRegex(" upgrades=[0-9]+ rv="));
     EXPECT_THAT(log, HasSubstr("database is locked"));
     EXPECT_THAT(log, HasSubstr("preference save(s) failed; the last changes were not saved"));
   }

@@ -13,12 +13,12 @@
 // idle_currencies.cpp (balances, deferred changes), idle_upgrades.cpp (tables,
 // rates, capacities, value, yield, purchases, products), idle_worlds.cpp
 // (levels, worlds, zones and ornaments as the yield reads them),
-// idle_opportunities.cpp (the opportunity manager: its acquisition, the
-// per-frame step, the relays of its notifications and its multipliers),
 // idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
-// and ornament purchases), idle_settings.cpp (review prompt, screen-covered
-// handles, cross-promotion relay, main menu loading). The main menu panel
-// itself lives in template/menu.
+// and ornament purchases), idle_opportunities.cpp (the opportunity manager:
+// its acquisition, the per-frame step, the relays of its notifications and
+// its multipliers), idle_settings.cpp (review prompt, screen-covered handles,
+// cross-promotion relay, main menu loading). The main menu panel itself lives
+// in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -486,12 +486,12 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // Acquires the opportunity manager and listens to its starts and completions.
   void OnRegister() override;
   void OnShutdown() override;
-  // One opportunity check; stays registered.
-  framework::UpdateState OnUpdate() override;
   // The basic tier's panels, then the main menu.
   void OnLoadSceneAssets(const std::shared_ptr<framework::IAssetHandle>& parentHandle) override;
   // Configures the platform's rate dialog: store link, texts, conditions.
   void InitialiseReview();
+  // One opportunity check; stays registered.
+  framework::UpdateState OnUpdate() override;
 
   // The opportunity manager's factors on products, experience and offline
   // time (1 without the manager).
@@ -601,11 +601,11 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   mutable std::vector<WorldKeys> worldKeys_;
   mutable std::string scratchKey_;
   platform::Delegate<void(bool)> rewardedVideoWatch_;
+  // The UI manager owns the panel; this goes stale when it shuts down.
+  std::weak_ptr<MainMenuPanel> mainMenuPanel_;
   framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
-  // The UI manager owns the panel; this goes stale when it shuts down.
-  std::weak_ptr<MainMenuPanel> mainMenuPanel_;
 };
 
 // A reward that waits to be collected. Made, its amount joins the manager's

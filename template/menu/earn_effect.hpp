@@ -10,26 +10,27 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/step_routine.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
+#include "template/menu/main_menu_panel.hpp"
 #include "ui/nodes/ui_data_storage_node_transform.hpp"
 
-namespace tv::tmpl::main_menu {
+namespace tv::tmpl {
 
-class EarnEffect {
+class IdleTemplateGameManager::MainMenuPanel::EarnEffect {
  public:
   static constexpr float Duration = 2.0f;
 
-  EarnEffect(IdleTemplateGameManager::MainMenuPanel& panel, ui::UiDataStorageNodeTransform& transform);
+  EarnEffect(MainMenuPanel& panel, ui::UiDataStorageNodeTransform& transform);
   ~EarnEffect();
   EarnEffect(const EarnEffect&) = delete;
   EarnEffect& operator=(const EarnEffect&) = delete;
 
-  IdleTemplateGameManager::MainMenuPanel* Panel;
+  MainMenuPanel* Panel;
   // The clone of the earn list's element.
   platform::Ref<ui::UiDataStorageNodeTransform> Transform;
 
   bool Active() const { return routine_.IsRunning(); }
   // Starts the flight from `position` (a screen point) on the UI manager.
-  void Trigger(platform::Vector3 position);
+  void Trigger(const platform::Vector3& position);
   // Ends a flight without bouncing the counter.
   void Stop();
 
@@ -38,4 +39,4 @@ class EarnEffect {
   platform::RoutineHandle routine_;
 };
 
-}  // namespace tv::tmpl::main_menu
+}  // namespace tv::tmpl

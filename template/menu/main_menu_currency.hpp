@@ -1,41 +1,19 @@
-// The main menu's always-visible figures: the currency counter, which counts
-// on from the value on screen to each new balance and jumps on a world
-// change; the currency prefix, the product value, the level bar, the
-// next-world display; and the earn effect's pool. The panel declares the
-// members below with TV_MAIN_MENU_PANEL_CURRENCY_MEMBERS; their bodies are in
-// main_menu_currency.cpp and earn_effect.cpp.
+// The main menu's counters: a number count text counts on from the value on
+// screen to a new target, or jumps to it. The currency counter (and, with it,
+// the prefix, the product value, the level bar and the next-world display) is
+// in main_menu_currency.cpp; the bank's counter counts the same way.
 //
-// A currency change touches only the counter, the pressable state of each
-// upgrade button, the ornament buttons and the two upgrade-menu indicators,
-// and allocates nothing; full refreshes wait for level, world, zone, ornament
-// and modifier events.
+//   main_menu::CountTo(*data.currencyText, economy.Currency());
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include "ui/nodes/ui_data_storage_node_number.hpp"
 
-#include "platform/core/maths/vector.hpp"
-#include "platform/engine/object.hpp"
-#include "template/menu/earn_effect.hpp"
+namespace tv::tmpl::main_menu {
 
-#define TV_MAIN_MENU_PANEL_CURRENCY_MEMBERS                                                        \
-  using EarnEffect = ::tv::tmpl::main_menu::EarnEffect;                                         \
-  std::vector<std::unique_ptr<EarnEffect>> earnEffectList;                                      \
-                                                                                                \
-  /* Counts on from the value on screen to `current`; then the buttons a balance decides. */    \
-  void OnCurrencyChange(double previous, double current);                                       \
-  /* The counter shows `currency` at once. */                                                   \
-  void ResetCurrency(double currency);                                                          \
-  void BounceCurrency();                                                                        \
-  void UpdateCurrencyPrefix(std::int32_t world);                                                \
-  void UpdateProductValue();                                                                    \
-  void UpdateLevelUp();                                                                         \
-  /* `level` is zero-based. */                                                                  \
-  void UpdateNextWorld(std::int32_t level);                                                     \
-  void OnPlayerGainedXp(std::int32_t previous, std::int32_t current);                           \
-  void OnLevelUp(std::int32_t level);                                                           \
-  void OnWorldChanged(std::int32_t previous, std::int32_t world);                               \
-  /* The earn effect from the product's reference object, when the game supports it. */        \
-  void OnProcessProduct(std::int32_t count, double value, ::tv::platform::Object* referenceObject); \
-  void TriggerEarnEffect(::tv::platform::Vector3 screenPosition);
+// From RawCurrentValue to `target`: the count's clock restarts and plays forward,
+// so a count already running carries on from where it shows.
+void CountTo(ui::UiDataStorageNodeNumberCountText& counter, double target);
+// Shows `value` at once, without counting.
+void JumpTo(ui::UiDataStorageNodeNumberCountText& counter, double value);
+
+}  // namespace tv::tmpl::main_menu

@@ -334,7 +334,7 @@ void MainMenuPanel::OnShutdown() {
     }
   }
   DetachAllPopups();
-  if (crossPromotionUnset_) CrossPromotionHasAborted -= crossPromotionUnset_;
+  if (!crossPromotionUnset_.IsEmpty()) CrossPromotionHasAborted -= crossPromotionUnset_;
   crossPromotionUnset_ = nullptr;
   if (setUp_) StopEarnEffects();
   managerProgressCoroutine = platform::RoutineHandle();

@@ -5,6 +5,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
+#include "template/menu/main_menu_panel.hpp"
 
 namespace tv::tmpl::testing {
 
@@ -197,6 +198,39 @@ void IdleEconomyFixture::RecordEvents() {
                           (reference != nullptr ? " with reference" : ""));
   };
   economy.GameModifierHasChanged += [&log]() { log.push_back("GameModifier"); };
+}
+
+// ---- the main menu ----------------------------------------------------------------------
+
+void IdleEconomyFixture::AnswerAsTheWorkoutGame() {
+  EconomyGameManager::hooks.supportsGenericMenu1 = true;
+  EconomyGameManager::hooks.supportsGenericMenu2 = false;
+  EconomyGameManager::hooks.useZonesMenu = false;
+  EconomyGameManager::hooks.supportsSound = false;
+  EconomyGameManager::hooks.supportsBank = false;
+  EconomyGameManager::hooks.supportsEarnEffect = false;
+}
+
+IdleTemplateGameManager::MainMenuPanel& IdleEconomyFixture::WaitForMainMenu() {
+  engine().RunUntil([this] { return Economy().mainMenuPanel() != nullptr; }, 2.0);
+  return Menu();
+}
+
+IdleTemplateGameManager::MainMenuPanel& IdleEconomyFixture::Menu() {
+  IdleTemplateGameManager::MainMenuPanel* panel = Economy().mainMenuPanel();
+  if (panel == nullptr) throw InvalidOperationException("the economy has no main menu");
+  return *panel;
+}
+
+UiDataPanelIdleMainMenu& IdleEconomyFixture::MenuData() {
+  UiDataPanelIdleMainMenu* data = Menu().PanelData.get();
+  if (data == nullptr) throw InvalidOperationException("the main menu has no panel data");
+  return *data;
+}
+
+void IdleEconomyFixture::Press(ui::UiDataStorageNodeButton* button) {
+  if (button == nullptr) throw ArgumentNullException("button");
+  button->OnPressed(nullptr);
 }
 
 }  // namespace tv::tmpl::testing

@@ -14,6 +14,7 @@
 
 #include "online/analytics/analytics_manager.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
+#include "template/ui/template_panel_data.hpp"
 #include "template/tests/template_startup_fixture.hpp"
 
 namespace tv::tmpl::testing {
@@ -22,6 +23,11 @@ namespace tv::tmpl::testing {
 struct EconomyHooks {
   IdleTemplateGameManager::PatchMode patchMode = IdleTemplateGameManager::PatchMode::None;
   bool supportsBank = false;
+  // ---- the main menu's layout and settings ----
+  bool supportsSound = false;
+  bool supportsGenericMenu1 = false;
+  bool supportsGenericMenu2 = false;
+  bool useZonesMenu = true;
   // None: the opportunity manager's factors, as the game has them.
   std::optional<double> productMultiplier;
   std::optional<std::int32_t> xpMultiplier;
@@ -65,6 +71,11 @@ class EconomyGameManager final : public IdleTemplateGameManager {
 
   PatchMode PreferencePatchMode() const override { return hooks.patchMode; }
   bool SupportsBank() const override { return hooks.supportsBank; }
+  // ---- the main menu's layout and settings ----
+  bool SupportsSound() const override { return hooks.supportsSound; }
+  bool SupportsGenericMenu1() const override { return hooks.supportsGenericMenu1; }
+  bool SupportsGenericMenu2() const override { return hooks.supportsGenericMenu2; }
+  bool UseZonesMenu() const override { return hooks.useZonesMenu; }
 
   // ---- rewarded videos ----
   bool CanShowVideoReward(const std::string& placement) override;
@@ -146,6 +157,18 @@ class IdleEconomyFixture : public TemplateStartupFixture {
   std::vector<std::string> events;
 
   platform::PrefStore& Store() { return Prefs(); }
+
+  // ---- the main menu ----
+  // The menu hooks of the workout game's own manager: its first generic menu,
+  // no zones menu, no earn effect, no sound setting; the rest as the template answers.
+  static void AnswerAsTheWorkoutGame();
+  // Runs frames until the economy's main menu has loaded and been set up
+  // (fails the test when it does not within two seconds).
+  IdleTemplateGameManager::MainMenuPanel& WaitForMainMenu();
+  IdleTemplateGameManager::MainMenuPanel& Menu();
+  UiDataPanelIdleMainMenu& MenuData();
+  // The press the button's widget reports (no pointer data).
+  static void Press(ui::UiDataStorageNodeButton* button);
 
   // ---- analytics ----
   // From now on (call before anything activates analytics) every custom

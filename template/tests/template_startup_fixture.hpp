@@ -149,6 +149,21 @@ class TemplateStartupFixture : public platform::testing::EngineFixture {
   // of the repository's.
   void AddRuntimeConfiguration(const std::string& fields);
 
+  // ---- the main menu's panel scene ----
+  // What AddMainMenuScene authors besides every node of the panel data.
+  struct MainMenuSceneOptions {
+    // The bank section's secondary panel data.
+    bool bankSection = false;
+    // A field of the panel data left unassigned ("menu.field" for a popup's).
+    std::string omittedField;
+  };
+  // "uiscene_idle" as a scene of panel data only (no widgets): one node per
+  // field of the main menu's panel data, each with the field's name as its
+  // identifier; the menu lists clone one cell of the button template nodes;
+  // buttons take every press (no single-touch gate).
+  void AddMainMenuScene(const MainMenuSceneOptions& options);
+  void AddMainMenuScene() { AddMainMenuScene(MainMenuSceneOptions{}); }
+
   // Boots a scene with nothing in it.
   void BootEmpty();
   // Boots the start-up scene and plays the first frame (the acquisition cycle).
