@@ -19,8 +19,9 @@ foreach(expected 1 2)
   # Simulated time is shown to the millisecond, not with the sum's rounding error.
   expect_output(" simulated=30\\.000s " "simulated time not shown as 30.000s")
   # The game's start-up acquired the template's and the game's managers, its experiment manager first and the
-  # game manager last; the demo engine played before it left nothing in the data folder's download cache.
-  expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager "
+  # game manager last (followed only by what it acquires itself); the demo engine played before it left nothing
+  # in the data folder's download cache.
+  expect_output(" managers=IdleTemplateExperimentManager,DebugLoggingConfigurationManager,[^ ]*,TemplateSaveGameManager,[^ ]*,TemplateAdvertManager,IdleGameManager(,IdleTemplateOpportunityManager)? "
                 "no summary naming the template's managers in acquisition order")
   expect_output(" cacheFiles=0 " "the download cache of the data folder is not empty")
   expect_output(" rv=[0-9]+ int=[0-9]+\n" "no advert counts in the summary")

@@ -70,7 +70,8 @@ TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectBootsTheTemplateIntoItsManager
                           "TemplateSaveGameManager", "FileManager", "CacheManager", "TemplateDataManager",
                           "TemplateUiManager", "TemplateAnalyticsManager", "GameExperimentManager", "SocialManager",
                           "ScreenCaptureManager", "LocalNotificationManager", "GameStoreManager", "KeyboardManager",
-                          "UiRenderTextureManager", "TouchManager", "TemplateAdvertManager", "IdleGameManager"));
+                          "UiRenderTextureManager", "TouchManager", "TemplateAdvertManager", "IdleGameManager",
+                          "IdleTemplateOpportunityManager"));
   EXPECT_TRUE(initialiser->FirstSession());
   EXPECT_EQ(initialiser->CurrentExperiment().ModeName(), "Control 1");
   EXPECT_EQ(initialiser->Segment(), "t1_day1") << "the authored segment of a first day in the US";

@@ -101,7 +101,9 @@ TEST_F(GameStartupTest, TheStartUpSceneAcquiresTheGamesOwnManagers) {
   const std::vector<std::string> mapped = MappedManagers();
   for (const char* name : {"GameExperimentManager", "GameStoreManager", "IdleGameManager"})
     EXPECT_THAT(mapped, Contains(name));
-  EXPECT_EQ(mapped.back(), "IdleGameManager") << "the game manager comes last";
+  ASSERT_GE(mapped.size(), 2u);
+  EXPECT_EQ(mapped[mapped.size() - 2], "IdleGameManager") << "the game manager comes last";
+  EXPECT_EQ(mapped.back(), "IdleTemplateOpportunityManager") << "with what it acquires";
 
   auto* experiments = dynamic_cast<GameExperimentManager*>(initialiser.gameExperimentManager());
   ASSERT_NE(experiments, nullptr);

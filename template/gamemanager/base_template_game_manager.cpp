@@ -167,6 +167,12 @@ BaseTemplateExperimentManager* Variables(const BaseTemplateGameManager& manager)
   return experiments != nullptr && experiments->VariablesCreated() ? experiments : nullptr;
 }
 
+// The player's segment is worked out afresh on every read, and these
+// switches are read every frame: only a pattern is worth the work.
+bool SegmentMatches(const BaseTemplateGameManager& manager, const WildcardVariable& pattern) {
+  return pattern.HasPattern() && pattern.Compare(manager.Segment());
+}
+
 }  // namespace
 
 std::string BaseTemplateGameManager::Segment() const {
@@ -182,27 +188,28 @@ bool BaseTemplateGameManager::AdvertsDisabled() const {
 bool BaseTemplateGameManager::BannersEnabled() const {
   BaseTemplateExperimentManager* experiments = Variables(*this);
   if (experiments == nullptr) return true;
-  return experiments->BannersEnabled().Value() && !experiments->BannersDisabledSegment().Compare(Segment());
+  return experiments->BannersEnabled().Value() && !SegmentMatches(*this, experiments->BannersDisabledSegment());
 }
 
 bool BaseTemplateGameManager::InterstitialsEnabled() const {
   BaseTemplateExperimentManager* experiments = Variables(*this);
   if (experiments == nullptr) return true;
   return experiments->InterstitialsEnabled().Value() &&
-         !experiments->InterstitalsDisabledSegment().Compare(Segment());
+         !SegmentMatches(*this, experiments->InterstitalsDisabledSegment());
 }
 
 bool BaseTemplateGameManager::RewardedVideosEnabled() const {
   BaseTemplateExperimentManager* experiments = Variables(*this);
   if (experiments == nullptr) return true;
   return experiments->RewardedVideosEnabled().Value() &&
-         !experiments->RewardedVideoDisabledSegment().Compare(Segment());
+         !SegmentMatches(*this, experiments->RewardedVideoDisabledSegment());
 }
 
 bool BaseTemplateGameManager::RewardedVideosBypassed() const {
   BaseTemplateExperimentManager* experiments = Variables(*this);
   if (experiments == nullptr) return false;
-  return experiments->BypassRewardedVideos().Value() || experiments->RewardedVideoBypassedSegment().Compare(Segment());
+  return experiments->BypassRewardedVideos().Value() ||
+         SegmentMatches(*this, experiments->RewardedVideoBypassedSegment());
 }
 
 double BaseTemplateGameManager::AdvertInterval() const {

@@ -43,6 +43,7 @@ void IdleTemplateGameManager::OnInitialise() {
 }
 
 void IdleTemplateGameManager::OnShutdown() {
+  UnsubscribeOpportunities();
   VideoRewardAvailabilityHasChanged -= rewardedVideoWatch_;
   BasicTemplateGameManager::OnShutdown();
 }
@@ -188,8 +189,6 @@ double IdleTemplateGameManager::GetGameCostMuliplier(IdleUpgrade, std::int32_t, 
 double IdleTemplateGameManager::GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const { return 1.0; }
 double IdleTemplateGameManager::GetGameValueMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const { return 1.0; }
 std::int32_t IdleTemplateGameManager::GetGameCapacityModifier(IdleUpgrade, std::int32_t, std::int32_t) const { return 0; }
-
-double IdleTemplateGameManager::OpportunityOfflineProductMultiplier(std::int32_t, std::int32_t) const { return 1.0; }
 
 // ---- settings -------------------------------------------------------------------------------
 

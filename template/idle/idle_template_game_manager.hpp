@@ -14,9 +14,11 @@
 // rates, capacities, value, yield, purchases, products), idle_worlds.cpp
 // (levels, worlds, zones and ornaments as the yield reads them),
 // idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
-// and ornament purchases), idle_settings.cpp (review prompt, screen-covered
-// handles, cross-promotion relay, main menu loading). The main menu panel
-// itself lives in template/menu.
+// and ornament purchases), idle_opportunities.cpp (the opportunity manager:
+// its acquisition, the per-frame step, the relays of its notifications and
+// its multipliers), idle_settings.cpp (review prompt, screen-covered handles,
+// cross-promotion relay, main menu loading). The main menu panel itself lives
+// in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -35,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/execution/update_type.hpp"
+#include "framework/managers/manager_ref.hpp"
 #include "platform/core/event.hpp"
 #include "template/data/idle_upgrade.hpp"
 #include "template/economy/meta_data_storage_idle_opportunities.hpp"
@@ -49,6 +53,7 @@ namespace tv::tmpl {
 
 class IdleTemplateExperimentManager;
 class IdleTemplateInitialiser;
+class IdleTemplateOpportunityManager;
 class MetaDataStorageIdle;
 
 class IdleTemplateGameManager : public BasicTemplateGameManager {
@@ -174,6 +179,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::vector<IdleUpgrade> UpgradeButton1List() const;
   std::vector<IdleUpgrade> UpgradeButton2List() const;
   std::vector<OrnamentKey> OrnamentList() const;
+
+  // Acquired at registration; none before, or once it is shut down.
+  IdleTemplateOpportunityManager* OpportunityManager() const;
 
   double GetStartingCurrency(std::int32_t world) const;
   // The row at the index: ArgumentOutOfRangeException outside the list.
@@ -442,6 +450,20 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // adds their experience and raises ProductHasProcessed(count, value, reference).
   void ProcessProduct(std::int32_t count, platform::Object* reference, std::int32_t zone);
 
+  // ---- opportunities (idle_opportunities.cpp) -------------------------------------------------
+  // The opportunity manager is acquired at registration; its starts and
+  // completions come back as the economy's events, its factors reach products,
+  // experience and offline time through the protected hooks below.
+  // The running speed boost's factor; 1 without one.
+  double SpeedBoostMultiplier() const;
+  // A rewarded video with the served reason Opportunity at the placement:
+  // whether it started; then exactly one of the three actions follows.
+  bool ShowOpportunityAdvert(Action completeAction, Action cancelledAction, MessageAction failedAction,
+                             const std::string& placement);
+  // Step 1 as in the tier below, then one opportunity check, then the
+  // per-frame step (one check each frame) starts.
+  void SetupScene(const std::shared_ptr<framework::IScene>& scene) override;
+
   // ---- offline reward and analytics of currency flows ---------------------------------------
   // Yield x (duration / cycleTime, in single precision) x the opportunity
   // manager's offline factor.
@@ -461,16 +483,20 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
   // Base initialisation, the tables, the key migration, the stored settings.
   void OnInitialise() override;
+  // Acquires the opportunity manager and listens to its starts and completions.
+  void OnRegister() override;
   void OnShutdown() override;
   // The basic tier's panels, then the main menu.
   void OnLoadSceneAssets(const std::shared_ptr<framework::IAssetHandle>& parentHandle) override;
   // Configures the platform's rate dialog: store link, texts, conditions.
   void InitialiseReview();
+  // One opportunity check; stays registered.
+  framework::UpdateState OnUpdate() override;
 
   // The opportunity manager's factors on products, experience and offline
-  // time: 1 until opportunities come into the economy.
-  virtual double OpportunityProductMultiplier() const { return 1.0; }
-  virtual std::int32_t OpportunityXpMultiplier() const { return 1; }
+  // time (1 without the manager).
+  virtual double OpportunityProductMultiplier() const;
+  virtual std::int32_t OpportunityXpMultiplier() const;
   virtual double OpportunityOfflineProductMultiplier(std::int32_t offlineTime, std::int32_t duration) const;
 
   // Reads the tables from the game data (every kind in the initialisation's
@@ -531,6 +557,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void FillUpgrade(IdleUpgrade upgrade);
   void WatchRewardedVideoAvailability(bool available);
   void BuildOrnamentTables();
+  // The opportunity manager's notifications as the economy's own events.
+  void OnOpportunityActivated(const MetaDataStorageIdleOpportunity* opportunity);
+  void OnOpportunityComplete(const MetaDataStorageIdleOpportunity* opportunity);
+  void UnsubscribeOpportunities();
 
  protected:
   // ---- state, in the order the economy declares it ---------------------------------------------
@@ -573,6 +603,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   platform::Delegate<void(bool)> rewardedVideoWatch_;
   // The UI manager owns the panel; this goes stale when it shuts down.
   std::weak_ptr<MainMenuPanel> mainMenuPanel_;
+  framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
+  platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
+  platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
 };
 
 // A reward that waits to be collected. Made, its amount joins the manager's

@@ -10,6 +10,7 @@
 #include "template/experiments/register_experiment_types.hpp"
 #include "template/gamemanager/register_game_manager_types.hpp"
 #include "template/idle/register_idle_types.hpp"
+#include "template/opportunity/register_opportunity_types.hpp"
 #include "template/menu/register_menu_types.hpp"
 #include "template/save/register_save_types.hpp"
 #include "template/startup/base_template_initialiser.hpp"
@@ -31,6 +32,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterStoreTypes(r);
   RegisterGameManagerTypes(r);
   RegisterIdleTypes(r);
+  RegisterOpportunityTypes(r);
   RegisterMenuTypes(r);
   RegisterStartupTypes(r);
   // Analytics sits below start-up and cannot name the initialiser whose deep-link relay it uses.

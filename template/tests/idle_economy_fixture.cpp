@@ -4,6 +4,7 @@
 
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/number_format.hpp"
+#include "template/analytics/template_analytics_manager.hpp"
 #include "template/menu/main_menu_panel.hpp"
 
 namespace tv::tmpl::testing {
@@ -13,9 +14,88 @@ TV_TYPE_END
 
 EconomyHooks EconomyGameManager::hooks;
 
+bool EconomyGameManager::CanShowVideoReward(const std::string& placement) {
+  if (!hooks.scriptVideos) return IdleTemplateGameManager::CanShowVideoReward(placement);
+  return hooks.videosAvailable && !hooks.unavailablePlacements.contains(placement);
+}
+
+bool EconomyGameManager::ShowVideoReward(AdvertServedReason reason, Action onComplete, Action onCancelled,
+                                         MessageAction onFailed, const std::string& placement) {
+  if (!hooks.scriptVideos)
+    return IdleTemplateGameManager::ShowVideoReward(reason, std::move(onComplete), std::move(onCancelled),
+                                                    std::move(onFailed), placement);
+  if (!hooks.videoStarts || !CanShowVideoReward(placement)) return false;
+  videos.push_back({reason, placement, std::move(onComplete), std::move(onCancelled), std::move(onFailed), false});
+  return true;
+}
+
+void EconomyGameManager::EndVideo(std::size_t index, VideoEnd end) {
+  ScriptedVideo& video = videos.at(index);
+  if (video.ended) throw InvalidOperationException("the video has ended already");
+  video.ended = true;
+  switch (end) {
+    case VideoEnd::Watched:
+      if (video.complete) video.complete();
+      break;
+    case VideoEnd::Cancelled:
+      if (video.cancelled) video.cancelled();
+      break;
+    case VideoEnd::Failed:
+      if (video.failed) video.failed("Show failed");
+      break;
+  }
+}
+
+namespace {
+
+std::vector<RecordedAnalyticsEvent>*& AnalyticsJournal() {
+  static std::vector<RecordedAnalyticsEvent>* journal = nullptr;
+  return journal;
+}
+
+// A back end that writes every custom event to the fixture's journal.
+class RecordingAnalyticsController final : public online::IAnalyticsController {
+ public:
+  void SetupController(online::AnalyticsManager&, std::int32_t) override {}
+  void SetPlayerId(const std::string&) override {}
+  void SetExperiment(const std::string&) override {}
+  void SetSegment(const std::string&) override {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void LogAdvert(online::AnalyticsManager::AdvertType, online::AnalyticsManager::AdvertMode, const std::string&,
+                 const std::string&) override {}
+  void LogCustomEvent(const std::string& eventName, const online::AnalyticsEventData& eventData) override {
+    if (AnalyticsJournal() != nullptr) AnalyticsJournal()->push_back({eventName, eventData});
+  }
+};
+
+}  // namespace
+
 IdleEconomyFixture::IdleEconomyFixture() {
   EconomyGameManager::hooks = EconomyHooks{};
   platform::TypeRegistry::Instance().Add<EconomyGameManager>();
+}
+
+IdleEconomyFixture::~IdleEconomyFixture() {
+  if (AnalyticsJournal() == &analyticsEvents) AnalyticsJournal() = nullptr;
+}
+
+void IdleEconomyFixture::RecordAnalytics() {
+  TemplateAnalyticsManager* analytics = Initialiser().analyticsManager();
+  if (analytics == nullptr) throw InvalidOperationException("the start-up acquired no analytics manager");
+  if (analytics->Initialised()) throw InvalidOperationException("analytics started before the recording back end");
+  analyticsRegistry_ = std::make_unique<online::AnalyticsControllerRegistry>();
+  analyticsRegistry_->Register<RecordingAnalyticsController>();
+  AnalyticsJournal() = &analyticsEvents;
+  analytics->UseControllerRegistry(analyticsRegistry_.get());
+  analytics->Activate();
+}
+
+std::vector<RecordedAnalyticsEvent> IdleEconomyFixture::AnalyticsEvents(const std::string& name) const {
+  std::vector<RecordedAnalyticsEvent> found;
+  for (const RecordedAnalyticsEvent& event : analyticsEvents)
+    if (event.name == name) found.push_back(event);
+  return found;
 }
 
 EconomyRow IdleEconomyFixture::Globals(const std::string& extra, double cycleTime) {
@@ -128,6 +208,7 @@ void IdleEconomyFixture::AnswerAsTheWorkoutGame() {
   EconomyGameManager::hooks.useZonesMenu = false;
   EconomyGameManager::hooks.supportsSound = false;
   EconomyGameManager::hooks.supportsBank = false;
+  EconomyGameManager::hooks.supportsEarnEffect = false;
 }
 
 IdleTemplateGameManager::MainMenuPanel& IdleEconomyFixture::WaitForMainMenu() {

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "online/analytics/analytics_manager.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/ui/template_panel_data.hpp"
 #include "template/tests/template_startup_fixture.hpp"
@@ -23,8 +28,21 @@ struct EconomyHooks {
   bool supportsGenericMenu1 = false;
   bool supportsGenericMenu2 = false;
   bool useZonesMenu = true;
-  double productMultiplier = 1.0;
-  std::int32_t xpMultiplier = 1;
+  // None: the opportunity manager's factors, as the game has them.
+  std::optional<double> productMultiplier;
+  std::optional<std::int32_t> xpMultiplier;
+
+  // ---- rewarded videos, as the opportunities meet them ----
+  // With `scriptVideos`, a video may be shown for every placement except the
+  // unavailable ones, and one that starts waits in the manager's `videos`
+  // until the test ends it; without, the advert policy decides as in the game.
+  bool scriptVideos = false;
+  bool videosAvailable = true;
+  std::set<std::string> unavailablePlacements;
+  bool videoStarts = true;
+  // Reward types the game will not have offered now.
+  std::set<MetaDataStorageIdleRewardOpportunity::Type> heldRewardTypes;
+
   double gameRateMultiplier = 1.0;
   double gameValueMultiplier = 1.0;
   double gameCostMultiplier = 1.0;
@@ -32,6 +50,16 @@ struct EconomyHooks {
 
   // ---- the main menu's hooks ----
   bool supportsEarnEffect = true;
+};
+
+// A rewarded video the test's game manager was asked for.
+struct ScriptedVideo {
+  AdvertServedReason reason = AdvertServedReason::StartGame;
+  std::string placement;
+  BasicTemplateGameManager::Action complete;
+  BasicTemplateGameManager::Action cancelled;
+  BasicTemplateGameManager::MessageAction failed;
+  bool ended = false;
 };
 
 class EconomyGameManager final : public IdleTemplateGameManager {
@@ -49,6 +77,19 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   bool SupportsGenericMenu1() const override { return hooks.supportsGenericMenu1; }
   bool SupportsGenericMenu2() const override { return hooks.supportsGenericMenu2; }
   bool UseZonesMenu() const override { return hooks.useZonesMenu; }
+
+  // ---- rewarded videos ----
+  bool CanShowVideoReward(const std::string& placement) override;
+  bool ShowVideoReward(AdvertServedReason reason, Action onComplete, Action onCancelled, MessageAction onFailed,
+                       const std::string& placement = {}) override;
+  bool CanShowRewardOpportunity(MetaDataStorageIdleRewardOpportunity::Type type) const override {
+    return !hooks.heldRewardTypes.contains(type);
+  }
+  // Ends the video at `index` as watched, cancelled or failed (once).
+  enum class VideoEnd { Watched, Cancelled, Failed };
+  void EndVideo(std::size_t index, VideoEnd end);
+  std::vector<ScriptedVideo> videos;
+
   double GetGameRateMuliplier(IdleUpgrade, std::int32_t, std::int32_t) const override {
     return hooks.gameRateMultiplier;
   }
@@ -66,8 +107,18 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   bool SupportsEarnEffect() const override { return hooks.supportsEarnEffect; }
 
  protected:
-  double OpportunityProductMultiplier() const override { return hooks.productMultiplier; }
-  std::int32_t OpportunityXpMultiplier() const override { return hooks.xpMultiplier; }
+  double OpportunityProductMultiplier() const override {
+    return hooks.productMultiplier ? *hooks.productMultiplier : IdleTemplateGameManager::OpportunityProductMultiplier();
+  }
+  std::int32_t OpportunityXpMultiplier() const override {
+    return hooks.xpMultiplier ? *hooks.xpMultiplier : IdleTemplateGameManager::OpportunityXpMultiplier();
+  }
+};
+
+// Analytics events as a back end receives them, in order.
+struct RecordedAnalyticsEvent {
+  std::string name;
+  online::AnalyticsEventData data;
 };
 
 // One row of the game data: its type and its fields as JSON members.
@@ -79,6 +130,7 @@ struct EconomyRow {
 class IdleEconomyFixture : public TemplateStartupFixture {
  protected:
   IdleEconomyFixture();
+  ~IdleEconomyFixture() override;
 
   // A globals row with a cycle of `cycleTime` seconds and the given extra members.
   static EconomyRow Globals(const std::string& extra = {}, double cycleTime = 1);
@@ -110,7 +162,7 @@ class IdleEconomyFixture : public TemplateStartupFixture {
 
   // ---- the main menu ----
   // The menu hooks of the workout game's own manager: its first generic menu,
-  // no zones menu, no sound setting; the rest as the template answers.
+  // no zones menu, no earn effect, no sound setting; the rest as the template answers.
   static void AnswerAsTheWorkoutGame();
   // Runs frames until the economy's main menu has loaded and been set up
   // (fails the test when it does not within two seconds).
@@ -119,6 +171,17 @@ class IdleEconomyFixture : public TemplateStartupFixture {
   UiDataPanelIdleMainMenu& MenuData();
   // The press the button's widget reports (no pointer data).
   static void Press(ui::UiDataStorageNodeButton* button);
+
+  // ---- analytics ----
+  // From now on (call before anything activates analytics) every custom
+  // event reaches `analyticsEvents`; analytics is activated.
+  void RecordAnalytics();
+  // The recorded events of that name, in order.
+  std::vector<RecordedAnalyticsEvent> AnalyticsEvents(const std::string& name) const;
+  std::vector<RecordedAnalyticsEvent> analyticsEvents;
+
+ private:
+  std::unique_ptr<online::AnalyticsControllerRegistry> analyticsRegistry_;
 };
 
 }  // namespace tv::tmpl::testing

@@ -193,7 +193,9 @@ TEST_F(InitialiserTest, ManagersAreAcquiredInTheTemplatesOrderWithTheGamesLast) 
       "ScreenCaptureManager", "LocalNotificationManager", "GameStoreManager", "KeyboardManager"};
   if (!platform::TypeRegistry::Instance().FindBySimpleName("UiRenderTextureManager").empty())
     expected.push_back("UiRenderTextureManager");
-  expected.insert(expected.end(), {"TouchManager", "TemplateAdvertManager", "IdleGameManager"});
+  // The game manager acquires the opportunity manager as it registers.
+  expected.insert(expected.end(),
+                  {"TouchManager", "TemplateAdvertManager", "IdleGameManager", "IdleTemplateOpportunityManager"});
   EXPECT_THAT(MappedManagers(), ElementsAreArray(expected));
 
   // The game's variables come after every service and before the game manager.
@@ -609,7 +611,7 @@ TEST_F(InitialiserTest, RestartRebuildsEveryManagerButTheAdvertManagerAndTheSave
   EXPECT_TRUE(game.IsDestroyed());
   EXPECT_NE(&Mapped<IdleGameManager>(), nullptr);
   EXPECT_FALSE(Initialiser().FirstSession()) << "the start-up ran again";
-  EXPECT_EQ(MappedManagers().back(), "IdleGameManager");
+  EXPECT_EQ(MappedManagers().back(), "IdleTemplateOpportunityManager") << "acquired by the game manager, last";
   // The scene "Restart" goes once the first scene has replaced it.
   EXPECT_TRUE(engine().RunUntil(
       [&] {
