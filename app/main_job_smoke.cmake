@@ -41,8 +41,18 @@ foreach(expected 1 2)
   if(NOT CMAKE_MATCH_2 EQUAL roadFans)
     message(FATAL_ERROR "run ${expected}: the summary's fans (${CMAKE_MATCH_2}) are not the road line's (${roadFans})")
   endif()
-  # Every tap was the road's: none landed on the UI.
-  expect_output("touch: played=${taps} on-ui=0 " "the bot's taps were not all played, or some landed on the UI")
+  # The upgrade bot buys through the main menu's buttons every 15 s: each purchase is one tap on the UI, every
+  # other tap was the road's.
+  if(NOT out MATCHES " upgrades=([0-9]+) ")
+    message(FATAL_ERROR "run ${expected}: no upgrades count in the summary")
+  endif()
+  set(upgrades ${CMAKE_MATCH_1})
+  if(upgrades LESS 1)
+    message(FATAL_ERROR "run ${expected}: the upgrade bot bought nothing through the main menu")
+  endif()
+  math(EXPR played "${taps} + ${upgrades}")
+  expect_output("touch: played=${played} on-ui=${upgrades} "
+                "the bots' taps were not all played, or a road tap landed on the UI")
   if(expected EQUAL 1)
     set(first "yes")
   else()
