@@ -206,6 +206,20 @@ TEST_F(MainMenuButtonsTest, EachButtonGetsItsTitleKeyItsCellAndItsLevelShownFrom
   EXPECT_EQ(Nodes().nextWorldName->text.Value()->Key(), "loc_worlds_world_2");
 }
 
+// With the globals' useWorldId a world's title takes its row's id, in lower case.
+TEST_F(MainMenuButtonsTest, WorldTitlesTakeTheWorldsIdWhenTheEconomyKeysWorldsByIt) {
+  std::vector<EconomyRow> rows = MenuEconomy();
+  rows.front() = Globals(R"("useWorldId": true)");
+  for (EconomyRow& row : rows) {
+    if (row.type != "MetaDataStorageIdleWorld") continue;
+    row.fields += row.fields.find("Home") != std::string::npos ? R"(, "id": "City")" : R"(, "id": "Beach")";
+  }
+  MainMenuPanel& panel = Open(rows);
+  EXPECT_EQ(panel.worldButtonList.at(0)->Title->text.Value()->Key(), "loc_worlds_city");
+  EXPECT_EQ(panel.worldButtonList.at(1)->Title->text.Value()->Key(), "loc_worlds_beach");
+  EXPECT_EQ(Nodes().nextWorldName->text.Value()->Key(), "loc_worlds_beach");
+}
+
 TEST_F(MainMenuButtonsTest, AnUpgradeAtItsMaximumShowsTheAuthoredLabelAndIsNotPressable) {
   Open();
   EconomyGameManager& economy = Economy();
