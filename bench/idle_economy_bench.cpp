@@ -10,6 +10,7 @@
 
 #include "app/startup/register_types.hpp"
 #include "bench/bench_support.hpp"
+#include "bench/idle_startup.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/pref_store.hpp"
 #include "platform/engine/resource_source.hpp"
@@ -23,38 +24,13 @@ namespace {
 using namespace tv;
 using platform::testing::AllocationScope;
 
-// The template's start-up scene with the authored game data as the built-in experiments'.
-std::string StartupScene() {
-  return R"({ "kind": "scene", "name": "EconomyBench", "objects": [
-    { "id": 1, "name": "Initialiser",
-      "components": [{ "id": 2, "type": "GameIdleTemplateInitialiser",
-                       "fields": { "assetSceneName": "StartupAssets", "templateMetaData": { "ref": 11 },
-                                   "gameExperimentManagerType": "GameExperimentManager",
-                                   "storeManagerType": "GameStoreManager", "gameManagerType": "IdleGameManager",
-                                   "embeddedData": { "defaultMetaData": { "ref": 21 } } } }],
-      "children": [
-        { "id": 10, "name": "TemplateData",
-          "components": [{ "id": 11, "type": "MetaDataStorageTemplate",
-                           "fields": { "asset": { "asset": "data/economy/templatedata" } } }] },
-        { "id": 20, "name": "GameData",
-          "components": [{ "id": 21, "type": "MetaDataStorageIdle",
-                           "fields": { "asset": { "asset": "data/economy/gamedata_default" } } }] } ] } ] })";
-}
-
 struct Economy {
   Economy() {
     bench::UseTypes({&app::RegisterTypes});
-    auto files = std::make_shared<platform::MemorySource>();
-    files->Add("scenes/EconomyBench.scene.json", StartupScene());
-    platform::EngineConfig config;
-    config.resourceRoot = bench::ResourcesFolder();
-    config.workerThreads = 1;
-    config.extraSources.push_back(files);
-    engine = std::make_unique<platform::Engine>(config);
-    engine->Boot("EconomyBench");
-    engine->Step(1.0 / 60);
-    auto* initialiser = platform::SceneObject::FindFirstOfType<tmpl::IdleTemplateInitialiser>();
-    manager = initialiser != nullptr ? initialiser->GameManager() : nullptr;
+    bench::IdleStartup boot = bench::BootIdleStartup("EconomyBench", "IdleGameManager",
+                                                     "data/economy/gamedata_default");
+    engine = std::move(boot.engine);
+    manager = boot.manager;
     if (manager == nullptr || manager->ZoneCount() < 4) return;
     for (int zone = 1; zone < 4; ++zone)
       engine->Prefs().SetInt(manager->GetZoneUnlockedKey(zone, 0), 1);

@@ -15,6 +15,7 @@
 
 #include "app/startup/register_types.hpp"
 #include "bench/bench_support.hpp"
+#include "bench/idle_startup.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resource_source.hpp"
@@ -114,38 +115,15 @@ std::string GameData() {
          "] },\n\"objects\": [" + objects + "] }";
 }
 
-std::string StartupScene() {
-  return R"({ "kind": "scene", "name": "MainMenuBench", "objects": [
-    { "id": 1, "name": "Initialiser",
-      "components": [{ "id": 2, "type": "GameIdleTemplateInitialiser",
-                       "fields": { "assetSceneName": "StartupAssets", "templateMetaData": { "ref": 11 },
-                                   "gameExperimentManagerType": "GameExperimentManager",
-                                   "storeManagerType": "GameStoreManager", "gameManagerType": "MenuBenchGameManager",
-                                   "embeddedData": { "defaultMetaData": { "ref": 21 } } } }],
-      "children": [
-        { "id": 10, "name": "TemplateData",
-          "components": [{ "id": 11, "type": "MetaDataStorageTemplate",
-                           "fields": { "asset": { "asset": "data/economy/templatedata" } } }] },
-        { "id": 20, "name": "GameData",
-          "components": [{ "id": 21, "type": "MetaDataStorageIdle",
-                           "fields": { "asset": { "asset": "data/economy/menu_bench" } } }] } ] } ] })";
-}
-
 struct Menu {
   Menu() {
     bench::UseTypes({&app::RegisterTypes, [](platform::TypeRegistry& r) { r.Add<bench::MenuBenchGameManager>(); }});
     auto files = std::make_shared<platform::MemorySource>();
-    files->Add("scenes/MainMenuBench.scene.json", StartupScene());
     files->Add("data/economy/menu_bench.asset.json", GameData());
-    platform::EngineConfig config;
-    config.resourceRoot = bench::ResourcesFolder();
-    config.workerThreads = 1;
-    config.extraSources.push_back(files);
-    engine = std::make_unique<platform::Engine>(config);
-    engine->Boot("MainMenuBench");
-    engine->Step(kFrame);
-    auto* initialiser = platform::SceneObject::FindFirstOfType<tmpl::IdleTemplateInitialiser>();
-    manager = initialiser != nullptr ? initialiser->GameManager() : nullptr;
+    bench::IdleStartup boot =
+        bench::BootIdleStartup("MainMenuBench", "MenuBenchGameManager", "data/economy/menu_bench", files, kFrame);
+    engine = std::move(boot.engine);
+    manager = boot.manager;
     if (manager == nullptr) return;
     engine->RunUntil([this] { return manager->mainMenuPanel() != nullptr; }, 5.0, kFrame);
     panel = manager->mainMenuPanel();

@@ -9,6 +9,7 @@
 
 #include "app/startup/register_types.hpp"
 #include "bench/bench_support.hpp"
+#include "bench/idle_startup.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resource_source.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -22,37 +23,13 @@ namespace {
 using namespace tv;
 using platform::testing::AllocationScope;
 
-std::string StartupScene() {
-  return R"({ "kind": "scene", "name": "OpportunityBench", "objects": [
-    { "id": 1, "name": "Initialiser",
-      "components": [{ "id": 2, "type": "GameIdleTemplateInitialiser",
-                       "fields": { "assetSceneName": "StartupAssets", "templateMetaData": { "ref": 11 },
-                                   "gameExperimentManagerType": "GameExperimentManager",
-                                   "storeManagerType": "GameStoreManager", "gameManagerType": "IdleGameManager",
-                                   "embeddedData": { "defaultMetaData": { "ref": 21 } } } }],
-      "children": [
-        { "id": 10, "name": "TemplateData",
-          "components": [{ "id": 11, "type": "MetaDataStorageTemplate",
-                           "fields": { "asset": { "asset": "data/economy/templatedata" } } }] },
-        { "id": 20, "name": "GameData",
-          "components": [{ "id": 21, "type": "MetaDataStorageIdle",
-                           "fields": { "asset": { "asset": "data/economy/gamedata_default" } } }] } ] } ] })";
-}
-
 struct Opportunities {
   Opportunities() {
     bench::UseTypes({&app::RegisterTypes});
-    auto files = std::make_shared<platform::MemorySource>();
-    files->Add("scenes/OpportunityBench.scene.json", StartupScene());
-    platform::EngineConfig config;
-    config.resourceRoot = bench::ResourcesFolder();
-    config.workerThreads = 1;
-    config.extraSources.push_back(files);
-    engine = std::make_unique<platform::Engine>(config);
-    engine->Boot("OpportunityBench");
-    engine->Step(1.0 / 60);
-    auto* initialiser = platform::SceneObject::FindFirstOfType<tmpl::IdleTemplateInitialiser>();
-    tmpl::IdleTemplateGameManager* game = initialiser != nullptr ? initialiser->GameManager() : nullptr;
+    bench::IdleStartup boot = bench::BootIdleStartup("OpportunityBench", "IdleGameManager",
+                                                     "data/economy/gamedata_default");
+    engine = std::move(boot.engine);
+    tmpl::IdleTemplateGameManager* game = boot.manager;
     manager = game != nullptr ? game->OpportunityManager() : nullptr;
     if (manager == nullptr) return;
     // Warm: the rewards' first look stamps their offered times once.
