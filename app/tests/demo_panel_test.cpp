@@ -1,7 +1,6 @@
 // The demo panel: its three populators on their own, its canvas scaler, and the
 // authored panel driven by a finger in the demo engine's scene.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/project_fixture.hpp"
 #include "app/ui/demo_drive.hpp"
 #include "app/ui/demo_populators.hpp"
 #include "app/ui/demo_startup_initialiser.hpp"
 #include "app/ui/workout_canvas_scaler.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/engine/scene_object.hpp"
-#include "platform/testing/engine_fixture.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/canvas_update.hpp"
 #include "platform/uikit/image.hpp"
@@ -230,25 +229,9 @@ TEST_F(WorkoutCanvasScalerTest, PhonesKeepTheReferenceScaleAndATabletGrowsItUpTo
 // ---- the authored panel ------------------------------------------------------------
 
 // The repository's resources, the demo engine's scene, and a data folder of the test's own.
-class DemoPanelTest : public platform::testing::EngineFixture {
+class DemoPanelTest : public ProjectFixture {
  protected:
-  DemoPanelTest() : EngineFixture(WithResources()) {}
-  ~DemoPanelTest() override {
-    DestroyEngine();
-    std::filesystem::remove_all(DataFolder());
-  }
-
-  static std::filesystem::path DataFolder() {
-    return std::filesystem::temp_directory_path() / ("tv_demo_panel_" + std::to_string(::getpid()));
-  }
-  static platform::EngineConfig WithResources() {
-    platform::EngineConfig config = DefaultConfig();
-    if (const char* root = std::getenv("TV_SOURCE_ROOT"))
-      config.resourceRoot = std::filesystem::path(root) / "resources";
-    std::filesystem::remove_all(DataFolder());
-    config.device.persistent_data_path = DataFolder().string();
-    return config;
-  }
+  DemoPanelTest() : ProjectFixture("tv_demo_panel") {}
 
   void BootDemo() { Boot(DemoStartupInitialiser::kSceneName); }
   // Boots and waits for the demo panel; null when it did not open.
@@ -284,7 +267,7 @@ class DemoPanelTest : public platform::testing::EngineFixture {
 };
 
 TEST_F(DemoPanelTest, AFingerOnStartPressesTheNodeAndTheWidgetsFollowTheGame) {
-  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  if (!HasSources()) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   DemoStartupInitialiser* ui = OpenPanel();
   ASSERT_NE(ui, nullptr) << "the demo panel did not open";
   ASSERT_TRUE(ui->DemoGame().bound()) << ui->DemoGame().missing();
@@ -339,7 +322,7 @@ TEST_F(DemoPanelTest, AFingerOnStartPressesTheNodeAndTheWidgetsFollowTheGame) {
 }
 
 TEST_F(DemoPanelTest, TheDriveTapsOneSecondInAndReadsTheStatusTwoSecondsLater) {
-  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  if (!HasSources()) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   BootDemo();
   DemoPanelDrive early;
   early.Finish(engine());
@@ -367,7 +350,7 @@ TEST_F(DemoPanelTest, TheDriveTapsOneSecondInAndReadsTheStatusTwoSecondsLater) {
 }
 
 TEST_F(DemoPanelTest, ATapThatDoesNotReachTheNodeFailsTheDrive) {
-  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  if (!HasSources()) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   DemoStartupInitialiser* ui = OpenPanel();
   ASSERT_NE(ui, nullptr) << "the demo panel did not open";
   // The node turns its button off: the finger lands, nothing is pressed.

@@ -2,7 +2,6 @@
 // start-up into the template's and the game's managers; the job's own drivers
 // work on what it acquired.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +9,12 @@
 #include <string>
 
 #include "app/social/social_sign_in.hpp"
+#include "app/tests/project_fixture.hpp"
 #include "framework/scenes/scene_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "game/startup/game_idle_template_initialiser.hpp"
 #include "platform/engine/scenes.hpp"
 #include "platform/sdk/social_login_sdk.hpp"
-#include "platform/testing/engine_fixture.hpp"
 
 namespace tv::app::testing {
 namespace {
@@ -26,34 +25,16 @@ using ::testing::ElementsAre;
 
 // The engine reads the repository's own resources and keeps its files in a
 // folder of the test's own.
-class StartupSceneTest : public platform::testing::EngineFixture {
+class StartupSceneTest : public ProjectFixture {
  protected:
-  StartupSceneTest() : EngineFixture(WithResources()) {}
-  ~StartupSceneTest() override {
-    DestroyEngine();
-    std::filesystem::remove_all(DataFolder());
-  }
-
-  static std::filesystem::path DataFolder() {
-    return std::filesystem::temp_directory_path() / ("tv_startup_" + std::to_string(::getpid()));
-  }
-  static platform::EngineConfig WithResources() {
-    platform::EngineConfig config = DefaultConfig();
-    if (const char* root = std::getenv("TV_SOURCE_ROOT"))
-      config.resourceRoot = std::filesystem::path(root) / "resources";
-    std::filesystem::remove_all(DataFolder());
-    config.device.persistent_data_path = DataFolder().string();
-    config.device.locale_language = "en";
-    config.device.locale_country = "US";
-    return config;
-  }
+  StartupSceneTest() : ProjectFixture("tv_startup") {}
   static game::GameIdleTemplateInitialiser* Initialiser() {
     return platform::SceneObject::FindFirstOfType<game::GameIdleTemplateInitialiser>();
   }
 };
 
 TEST_F(StartupSceneTest, TheFirstSceneOfTheProjectBootsTheTemplateIntoItsManagersInOrder) {
-  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  if (!HasSources()) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   Config().device.launch_intent_data = "kxworkout://slink?_p=launch";
   Restart();
   Boot();

@@ -3,17 +3,16 @@
 // player can afford, and nothing while the screen is covered or nothing is
 // affordable.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
 
+#include "app/tests/project_fixture.hpp"
 #include "app/ui/upgrade_bot.hpp"
 #include "game/startup/game_idle_template_initialiser.hpp"
 #include "platform/engine/scene_object.hpp"
-#include "platform/testing/engine_fixture.hpp"
 #include "template/menu/main_menu_buttons.hpp"
 #include "template/menu/main_menu_panel.hpp"
 
@@ -22,27 +21,9 @@ namespace {
 
 using MainMenuPanel = tmpl::IdleTemplateGameManager::MainMenuPanel;
 
-class UpgradeBotTest : public platform::testing::EngineFixture {
+class UpgradeBotTest : public ProjectFixture {
  protected:
-  UpgradeBotTest() : EngineFixture(WithResources()) {}
-  ~UpgradeBotTest() override {
-    DestroyEngine();
-    std::filesystem::remove_all(DataFolder());
-  }
-
-  static std::filesystem::path DataFolder() {
-    return std::filesystem::temp_directory_path() / ("tv_upgrade_bot_" + std::to_string(::getpid()));
-  }
-  static platform::EngineConfig WithResources() {
-    platform::EngineConfig config = DefaultConfig();
-    if (const char* root = std::getenv("TV_SOURCE_ROOT"))
-      config.resourceRoot = std::filesystem::path(root) / "resources";
-    std::filesystem::remove_all(DataFolder());
-    config.device.persistent_data_path = DataFolder().string();
-    config.device.locale_language = "en";
-    config.device.locale_country = "US";
-    return config;
-  }
+  UpgradeBotTest() : ProjectFixture("tv_upgrade_bot") {}
 
   // Boots the project's start-up and plays until the main menu shows unhidden.
   tmpl::IdleTemplateGameManager& Start() {
@@ -87,7 +68,7 @@ class UpgradeBotTest : public platform::testing::EngineFixture {
 };
 
 TEST_F(UpgradeBotTest, EveryIntervalTheCheapestAffordableUpgradeIsBoughtThroughItsButton) {
-  if (std::getenv("TV_SOURCE_ROOT") == nullptr) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
+  if (!HasSources()) GTEST_SKIP() << "TV_SOURCE_ROOT is not set";
   tmpl::IdleTemplateGameManager& economy = Start();
   const MainMenuPanel& panel = *economy.mainMenuPanel();
   UpgradeBot bot;

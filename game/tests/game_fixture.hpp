@@ -14,12 +14,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/testing/engine_fixture.hpp"
+#include "platform/testing/test_environment.hpp"
 
 namespace tv::game {
 class GameIdleTemplateInitialiser;
@@ -52,12 +52,12 @@ class GameFixture : public platform::testing::EngineFixture {
   static bool RepositoryHas(const std::string& path);
 
   // Sets (or with none, clears) an environment variable until the test ends.
-  void Environment(const std::string& name, const std::optional<std::string>& value);
+  void Environment(const std::string& name, const std::optional<std::string>& value) { environment_.Set(name, value); }
 
   const std::filesystem::path scratch;
 
  private:
-  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+  platform::testing::ScopedEnvironment environment_;
 };
 
 }  // namespace tv::game::testing

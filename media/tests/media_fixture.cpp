@@ -1,12 +1,11 @@
 #include "media/tests/media_fixture.hpp"
 
-#include <unistd.h>
-
 #include "framework/files/file_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/testing/test_environment.hpp"
 
 namespace tv::media::testing {
 
@@ -22,19 +21,7 @@ void MediaTestInitialiser::OnInitialise() {
   AcquireManager<AudioManager>();
 }
 
-namespace {
-
-std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("tv_media_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
-}  // namespace
-
-MediaFixture::MediaFixture() : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+MediaFixture::MediaFixture() : scratch(platform::testing::FreshTestFolder("tv_media")) {
   platform::TypeRegistry::Instance().Add<MediaTestInitialiser>();
   Config().dataDir = scratch / "prefs";
   Config().device.persistent_data_path = (scratch / "persistent").string();

@@ -69,6 +69,13 @@ void ApplyFile(const std::string& file, std::vector<Secret>& secrets) {
 
 }  // namespace
 
+std::vector<std::string> RuntimeSecrets::EnvironmentVariables() {
+  RuntimeConfiguration unused;
+  std::vector<std::string> names;
+  for (const Secret& secret : SecretsOf(unused)) names.emplace_back(secret.variable);
+  return names;
+}
+
 std::optional<std::string> RuntimeSecrets::FilePath() {
   if (const char* named = std::getenv(FileVariable); named != nullptr && *named != '\0') return std::string(named);
   std::error_code error;

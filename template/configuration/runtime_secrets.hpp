@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv::tmpl {
 
@@ -33,6 +34,9 @@ class RuntimeSecrets {
 
   // The file in use: TV_SECRETS_FILE, else the default file when it exists; none otherwise.
   static std::optional<std::string> FilePath();
+
+  // The environment variables Apply reads, in its order.
+  static std::vector<std::string> EnvironmentVariables();
 };
 
 }  // namespace tv::tmpl

@@ -1,7 +1,5 @@
 #include "template/tests/template_fixture.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "framework/cache/cache_manager.hpp"
@@ -10,6 +8,7 @@
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/testing/test_environment.hpp"
 
 namespace tv::tmpl::testing {
 
@@ -27,14 +26,6 @@ void TemplateTestInitialiser::OnInitialise() {
 
 namespace {
 
-std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("tv_tmpl_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -47,7 +38,7 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 TemplateFixture::TemplateFixture()
-    : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+    : scratch(platform::testing::FreshTestFolder("tv_tmpl")) {
   platform::TypeRegistry::Instance().Add<TemplateTestInitialiser>();
   Config().dataDir = scratch / "prefs";
   Config().device.persistent_data_path = (scratch / "persistent").string();

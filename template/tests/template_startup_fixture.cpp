@@ -1,7 +1,5 @@
 #include "template/tests/template_startup_fixture.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -49,60 +47,17 @@ void GameExperimentManager::Initialise() {
   mappedAtInitialise = framework::ManagerRoot::Find()->MappedManagerNames();
 }
 
-ScopedEnvironment::~ScopedEnvironment() {
-  for (const auto& [name, value] : saved_) {
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-}
-
-void ScopedEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
-  if (!saved_.contains(name)) {
-    const char* old = std::getenv(name.c_str());
-    saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-  }
-  if (value)
-    ::setenv(name.c_str(), value->c_str(), 1);
-  else
-    ::unsetenv(name.c_str());
-}
-
-namespace {
-
-std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("tv_template_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
-const char* const kSecretVariables[] = {
-    "TV_ADVERTISING_ID_IOS",      "TV_ADVERTISING_SECRET_IOS",     "TV_BANNER_ID_IOS",
-    "TV_INTERSTITIAL_ID_IOS",     "TV_REWARDED_ID_IOS",            "TV_ADVERTISING_ID_ANDROID",
-    "TV_ADVERTISING_SECRET_ANDROID", "TV_BANNER_ID_ANDROID",       "TV_INTERSTITIAL_ID_ANDROID",
-    "TV_REWARDED_ID_ANDROID",     "TV_ATTRIBUTION_API_KEY",        "TV_ATTRIBUTION_API_SECRET"};
-
-}  // namespace
-
 TemplateStartupFixture::TemplateStartupFixture()
-    : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+    : scratch(platform::testing::FreshTestFolder("tv_template")) {
   platform::TypeRegistry& r = platform::TypeRegistry::Instance();
   r.Add<GameIdleTemplateInitialiser>();
   r.Add<IdleGameManager>();
   r.Add<StandaloneGameManager>();
   r.Add<GameStoreManager>();
   r.Add<GameExperimentManager>();
-  std::ofstream(scratch / "secrets.json") << "{}";
-  environment.Set(RuntimeSecrets::FileVariable, (scratch / "secrets.json").string());
-  for (const char* variable : kSecretVariables) environment.Set(variable, std::nullopt);
+  platform::testing::UseTestDevice(Config(), scratch);
+  platform::testing::UseEmptySecrets(environment, scratch, RuntimeSecrets::FileVariable, RuntimeSecrets::EnvironmentVariables());
   Config().resourceRoot = TV_RESOURCES;
-  Config().dataDir = scratch / "prefs";
-  Config().device.persistent_data_path = (scratch / "persistent").string();
-  Config().device.locale_country = "US";
-  Config().device.locale_language = "en";
   Restart();
 }
 

@@ -19,6 +19,7 @@
 #include "framework/managers/manager.hpp"
 #include "platform/core/text/culture.hpp"
 #include "platform/testing/engine_fixture.hpp"
+#include "platform/testing/test_environment.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
 #include "template/gamemanager/standalone_template_game_manager.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
@@ -118,19 +119,7 @@ class GameExperimentManager final : public framework::Manager, public IGameExper
   std::vector<std::string> mappedAtInitialise;
 };
 
-// Sets (or with none, clears) environment variables until destroyed.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment() = default;
-  ~ScopedEnvironment();
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  void Set(const std::string& name, const std::optional<std::string>& value);
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using ScopedEnvironment = platform::testing::ScopedEnvironment;
 
 class TemplateStartupFixture : public platform::testing::EngineFixture {
  protected:

@@ -6,8 +6,6 @@
 // language.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "platform/render/frame_capture.hpp"
 #include "platform/testing/engine_fixture.hpp"
 #include "platform/testing/loopback_server.hpp"
+#include "platform/testing/test_environment.hpp"
 #include "ui/data/ui_data_storage_asset.hpp"
 #include "ui/manager/ui_manager.hpp"
 #include "ui/tests/ui_manager_fixture.hpp"
@@ -75,17 +74,9 @@ std::string Png(int width) {
   return std::string(png.begin(), png.end());
 }
 
-std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("tv_ui_image_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 class ImageNodesTest : public platform::testing::EngineFixture {
  protected:
-  ImageNodesTest() : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+  ImageNodesTest() : scratch(platform::testing::FreshTestFolder("tv_ui_image")) {
     platform::TypeRegistry::Instance().Add<TestUiManager>();
     platform::TypeRegistry::Instance().Add<ImageNodesTestInitialiser>();
     Config().dataDir = scratch / "prefs";

@@ -1,13 +1,12 @@
 #include "ui/tests/ui_manager_fixture.hpp"
 
-#include <unistd.h>
-
 #include "framework/cache/cache_manager.hpp"
 #include "framework/files/file_manager.hpp"
 #include "framework/startup/manager_root.hpp"
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/scenes.hpp"
+#include "platform/testing/test_environment.hpp"
 
 namespace tv::ui::testing {
 
@@ -42,14 +41,6 @@ void UiTestInitialiser::OnInitialise() {
 
 namespace {
 
-std::filesystem::path ScratchFor(const ::testing::TestInfo* info) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("tv_ui_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 std::string RectJson(const platform::Rect& r) {
   auto n = [](float v) { return std::to_string(v); };
   return R"({ "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" + n(r.x) + ", " +
@@ -58,7 +49,7 @@ std::string RectJson(const platform::Rect& r) {
 
 }  // namespace
 
-UiManagerFixture::UiManagerFixture() : scratch(ScratchFor(::testing::UnitTest::GetInstance()->current_test_info())) {
+UiManagerFixture::UiManagerFixture() : scratch(platform::testing::FreshTestFolder("tv_ui")) {
   platform::TypeRegistry& r = platform::TypeRegistry::Instance();
   r.Add<TestUiManager>();
   r.Add<JournalNode>();
