@@ -23,4 +23,13 @@ std::filesystem::path ResourcesFolder() {
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
 }
 
+void ReportFrames(benchmark::State& state, std::size_t allocations, double items, const char* itemCounter) {
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations == 0) return;
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / iterations);
+  if (items > 0)
+    state.counters[itemCounter] =
+        benchmark::Counter(iterations * items * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace tv::bench

@@ -4,10 +4,14 @@
 // set here, and the registry is rebuilt only when the set changes.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 
 #include "platform/core/reflect/fwd.hpp"
+#include "platform/testing/allocation_scope.hpp"
 
 namespace tv::bench {
 
@@ -18,5 +22,22 @@ void UseTypes(std::initializer_list<RegisterFunction> registrations);
 
 // The authored resources: $TV_SOURCE_ROOT/resources, else the source tree's.
 std::filesystem::path ResourcesFolder();
+
+// Reports the heap allocations of the timed loop per iteration ("allocs/frame")
+// and, with `items` done per iteration, the time per item (counter `itemCounter`).
+void ReportFrames(benchmark::State& state, std::size_t allocations, double items = 0,
+                  const char* itemCounter = "ns/item");
+
+// The common frame benchmark: `warmFrames` untimed calls of `frame` (caches,
+// pools and first-frame set-ups filled), then one call per iteration, counted
+// as ReportFrames counts.
+template <class Frame>
+void RunFrames(benchmark::State& state, Frame&& frame, int warmFrames = 3, double items = 0,
+               const char* itemCounter = "ns/item") {
+  for (int i = 0; i < warmFrames; ++i) frame();
+  const platform::testing::AllocationScope allocations;
+  for (auto _ : state) frame();
+  ReportFrames(state, allocations.count(), items, itemCounter);
+}
 
 }  // namespace tv::bench

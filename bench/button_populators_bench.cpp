@@ -12,7 +12,6 @@
 #include "platform/core/reflect/registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
-#include "platform/testing/allocation_scope.hpp"
 #include "platform/uikit/button.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/event_system.hpp"
@@ -26,7 +25,6 @@
 namespace tv::bench {
 namespace {
 
-using platform::testing::AllocationScope;
 
 constexpr int kButtons = 1000;
 
@@ -89,13 +87,7 @@ void BM_ButtonPopulatorsIdleFrame(benchmark::State& state) {
       return;
     }
   }
-  for (int i = 0; i < 3; ++i) setup.Pass();
-  const AllocationScope allocations;
-  for (auto _ : state) setup.Pass();
-  const double passes = static_cast<double>(state.iterations());
-  state.counters["ns/populator"] = benchmark::Counter(passes * kButtons * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.count()) / passes);
+  RunFrames(state, [&setup] { setup.Pass(); }, 3, kButtons, "ns/populator");
 }
 BENCHMARK(BM_ButtonPopulatorsIdleFrame);
 

@@ -14,7 +14,6 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/render/sprite.hpp"
-#include "platform/testing/allocation_scope.hpp"
 #include "platform/uikit/canvas.hpp"
 #include "platform/uikit/image.hpp"
 #include "platform/uikit/outline.hpp"
@@ -30,7 +29,6 @@ namespace {
 
 using platform::AssetRef;
 using platform::Ref;
-using platform::testing::AllocationScope;
 
 constexpr int kPopulators = 100;
 
@@ -153,13 +151,7 @@ void BM_ImagePopulatorsPolledFrame(benchmark::State& state) {
       return;
     }
   }
-  for (int i = 0; i < 3; ++i) setup.Pass();
-  const AllocationScope allocations;
-  for (auto _ : state) setup.Pass();
-  const double passes = static_cast<double>(state.iterations());
-  state.counters["ns/populator"] =
-      benchmark::Counter(passes * kPopulators * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.count()) / passes);
+  RunFrames(state, [&setup] { setup.Pass(); }, 3, kPopulators, "ns/populator");
 }
 BENCHMARK(BM_ImagePopulatorsPolledFrame);
 

@@ -20,7 +20,6 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/resource_source.hpp"
 #include "platform/engine/scene_object.hpp"
-#include "platform/testing/allocation_scope.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/menu/main_menu_buttons.hpp"
 #include "template/menu/main_menu_panel.hpp"
@@ -48,7 +47,6 @@ TV_TYPE_END
 namespace {
 
 using namespace tv;
-using platform::testing::AllocationScope;
 
 // Rows as JSON members; the asset groups them by type in order of appearance.
 std::string GameData() {
@@ -144,21 +142,14 @@ struct Menu {
   std::size_t buttons = 0;
 };
 
-void Report(benchmark::State& state, const AllocationScope& allocations, const Menu& menu) {
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["allocs_per_iteration"] = static_cast<double>(allocations.count()) / iterations;
-  state.counters["buttons"] = static_cast<double>(menu.buttons);
-}
-
 void BM_MainMenuIdleFrame(benchmark::State& state) {
   Menu menu;
   if (menu.panel == nullptr) {
     state.SkipWithError("the main menu did not load");
     return;
   }
-  const AllocationScope allocations;
-  for (auto _ : state) menu.engine->Step(Menu::kFrame);
-  Report(state, allocations, menu);
+  bench::RunFrames(state, [&menu] { menu.engine->Step(Menu::kFrame); }, 0);
+  state.counters["buttons"] = static_cast<double>(menu.buttons);
 }
 BENCHMARK(BM_MainMenuIdleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -171,12 +162,14 @@ void BM_MainMenuCurrencyChange(benchmark::State& state) {
     return;
   }
   double balance = 1500;
-  const AllocationScope allocations;
-  for (auto _ : state) {
-    balance = balance == 1500 ? 1700 : 1500;
-    menu.manager->SetCurrency(balance);
-  }
-  Report(state, allocations, menu);
+  bench::RunFrames(
+      state,
+      [&] {
+        balance = balance == 1500 ? 1700 : 1500;
+        menu.manager->SetCurrency(balance);
+      },
+      0);
+  state.counters["buttons"] = static_cast<double>(menu.buttons);
 }
 BENCHMARK(BM_MainMenuCurrencyChange)->Unit(benchmark::kMicrosecond);
 
@@ -188,13 +181,15 @@ void BM_MainMenuCurrencyChangeFrame(benchmark::State& state) {
     return;
   }
   double balance = 1500;
-  const AllocationScope allocations;
-  for (auto _ : state) {
-    balance = balance == 1500 ? 1700 : 1500;
-    menu.manager->SetCurrency(balance);
-    menu.engine->Step(Menu::kFrame);
-  }
-  Report(state, allocations, menu);
+  bench::RunFrames(
+      state,
+      [&] {
+        balance = balance == 1500 ? 1700 : 1500;
+        menu.manager->SetCurrency(balance);
+        menu.engine->Step(Menu::kFrame);
+      },
+      0);
+  state.counters["buttons"] = static_cast<double>(menu.buttons);
 }
 BENCHMARK(BM_MainMenuCurrencyChangeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -214,9 +209,8 @@ void BM_MainMenuClosedFrame(benchmark::State& state) {
   }
   uis.front()->Close(menu.panel->shared_from_this());
   for (int i = 0; i < 60; ++i) menu.engine->Step(Menu::kFrame);
-  const AllocationScope allocations;
-  for (auto _ : state) menu.engine->Step(Menu::kFrame);
-  Report(state, allocations, menu);
+  bench::RunFrames(state, [&menu] { menu.engine->Step(Menu::kFrame); }, 0);
+  state.counters["buttons"] = static_cast<double>(menu.buttons);
 }
 BENCHMARK(BM_MainMenuClosedFrame)->Unit(benchmark::kMicrosecond);
 
