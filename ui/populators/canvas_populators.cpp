@@ -88,6 +88,10 @@ void UiCanvasPopulator::RegisterObservers() {
   RegisterForObservation(*disabled);
   RegisterForObservation(*overrideSorting);
   RegisterForObservation(*sortOrder);
+  // A first value equal to the empty one raises no change, though it replaces the default: heard when set.
+  disabled->onDataValueSet() += platform::Delegate<void(bool)>(this, &UiCanvasPopulator::OnFlagSet);
+  overrideSorting->onDataValueSet() += platform::Delegate<void(bool)>(this, &UiCanvasPopulator::OnFlagSet);
+  sortOrder->onDataValueSet() += platform::Delegate<void(std::int32_t)>(this, &UiCanvasPopulator::OnOrderSet);
   // An unset value reads as an empty one while its change is raised: show the default once it is gone.
   const platform::Delegate<void()> unset(this, &UiCanvasPopulator::OnValueUnset);
   disabled->onDataValueUnset() += unset;
@@ -103,12 +107,17 @@ void UiCanvasPopulator::UnregisterObservers() {
   sortOrder->onDataValueUnset() -= unset;
   overrideSorting->onDataValueUnset() -= unset;
   disabled->onDataValueUnset() -= unset;
+  sortOrder->onDataValueSet() -= platform::Delegate<void(std::int32_t)>(this, &UiCanvasPopulator::OnOrderSet);
+  overrideSorting->onDataValueSet() -= platform::Delegate<void(bool)>(this, &UiCanvasPopulator::OnFlagSet);
+  disabled->onDataValueSet() -= platform::Delegate<void(bool)>(this, &UiCanvasPopulator::OnFlagSet);
   UnregisterForObservation(*sortOrder);
   UnregisterForObservation(*overrideSorting);
   UnregisterForObservation(*disabled);
 }
 
 void UiCanvasPopulator::OnValueUnset() { Refresh(); }
+void UiCanvasPopulator::OnFlagSet(bool) { Refresh(); }
+void UiCanvasPopulator::OnOrderSet(std::int32_t) { Refresh(); }
 
 void UiCanvasPopulator::Refresh() {
   platform::Canvas* widget = canvas.get();

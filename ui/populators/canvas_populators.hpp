@@ -14,6 +14,7 @@
 //   group->validUiTapAction += [](bool inside, const TouchedObjectInfo&) { if (!inside) Close(); };
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ class UiCanvasPopulator : public UiPopulator {
  private:
   void Initialise();
   void OnValueUnset();
+  void OnFlagSet(bool value);
+  void OnOrderSet(std::int32_t value);
 
   bool observing_ = false;
 };
