@@ -1,8 +1,5 @@
 #include "ui/populators/canvas_populators.hpp"
 
-#include <cmath>
-#include <limits>
-
 #include "framework/device/time_helper.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/reflect/reflect.hpp"
@@ -193,20 +190,12 @@ float UiCanvasGroupPopulator::FrameTime() const {
   return framework::TimeHelper::CappedUnscaledDeltaTime();
 }
 
-float UiCanvasGroupPopulator::StepAlpha(float current, float target, float duration, float deltaTime) {
-  if (!(duration > std::numeric_limits<float>::denorm_min())) return target;
-  const float remaining = target - current;
-  // No distance counts as rising, as for every sign here.
-  const float step = (remaining >= 0 ? 1.0f : -1.0f) * (1 / duration) * deltaTime;
-  if (std::fabs(step) < std::fabs(remaining)) return current + step;
-  return target;
-}
-
 void UiCanvasGroupPopulator::Refresh() {
   platform::CanvasGroup* group = canvasGroup.get();
   if (group == nullptr || !alphaValue) return;
   const float current = group->alpha();
-  const float alpha = StepAlpha(current, alphaValue->Value(), alphaChangeDurationValue->Value(), FrameTime());
+  const float alpha = UiDataStorageNodeCanvasGroup::MoveAlphaTowards(current, alphaValue->Value(),
+                                                                     alphaChangeDurationValue->Value(), FrameTime());
   // The group tells everything below it of each change: only real ones.
   if (alpha != current) group->set_alpha(alpha);
   if (const bool v = interactableValue->Value(); group->interactable() != v) group->set_interactable(v);

@@ -94,11 +94,6 @@ class UiCanvasGroupPopulator : public UiPopulator {
   // object on the way up carrying a group populator that forbids traversal.
   static bool TapCountsFor(const TouchedObjectInfo& tap, const platform::SceneObject& groupObject);
 
-  // One frame of the alpha's glide: a full change takes `duration` seconds; a
-  // step that would reach or pass the target ends on it, and a duration not
-  // above the smallest positive float arrives at once.
-  static float StepAlpha(float current, float target, float duration, float deltaTime);
-
  protected:
   bool Setup() override;
   void Refresh() override;

@@ -53,8 +53,8 @@ void UiProgressPopulator::Refresh() {
   // A target that is no number would stick to the bar for good: the bar keeps what it shows.
   if (std::isnan(target)) return;
   if (inverted) target = 1 - target;
-  currentProgress = ProgressSmoothing::Smooth(currentProgress, target, smoothing, smoothingDirection,
-                                              platform::Time::DeltaTime());
+  currentProgress =
+      ProgressSmoothing::Smooth(currentProgress, target, smoothing, smoothingDirection, platform::Time::DeltaTime());
   Show(currentProgress);
 }
 

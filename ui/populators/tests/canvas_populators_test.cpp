@@ -24,11 +24,11 @@
 namespace tv::ui::populators::testing {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using platform::AssetRef;
 using platform::Ref;
 using platform::SceneObject;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Tap = StandaloneInputModuleExtended::TouchedObjectInfo;
 
 class CanvasPopulatorsTest : public PopulatorsFixture {
@@ -127,11 +127,11 @@ TEST_F(CanvasPopulatorsTest, AlphaGlidesOnUiTimeOverItsDurationAndEndsExactlyOnT
     int frames;  // at 60 frames a second: the frame that arrives
   };
   const std::vector<Case> cases = {
-      {1, 0, 0.5f, 30},  // a full change takes the duration
-      {0, 1, 0.35f, 21},
+      {1, 0, 0.5f, 30},     // a full change takes the duration
+      {0, 1, 0.35f, 21},    // a duration of no whole number of frames
       {0.2f, 0.8f, 1, 36},  // part of a change: that part of the duration
       {1, 0, 0, 1},         // no duration: at once
-      {1, 0, -1, 1},
+      {1, 0, -1, 1},        // nor a negative one
   };
   platform::Time::SetTimeScale(0);  // game time stands still; UI time does not
   int index = 0;

@@ -59,8 +59,8 @@ TEST_F(ProgressPopulatorsTest, PositiveSmoothingLeavesHalfTheWayAfterASecondAtAn
     float timeScale;
   };
   const std::vector<Case> cases = {
-      {1.0 / 60, 60, 1},
-      {1.0 / 20, 20, 1},
+      {1.0 / 60, 60, 1},  // 60 frames a second
+      {1.0 / 20, 20, 1},  // 20 frames a second
       {1.0 / 60, 30, 2},  // one second of game time in half a second
   };
   int index = 0;

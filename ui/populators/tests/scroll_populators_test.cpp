@@ -20,12 +20,12 @@
 namespace tv::ui::populators::testing {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using platform::Ref;
 using platform::RectTransform;
+using platform::Ref;
 using platform::SceneObject;
 using platform::Vector2;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Report = std::tuple<std::string, Vector2, bool>;
 
 // A 400 x 400 view whose content is anchored and pivoted at its top left.
@@ -192,6 +192,7 @@ TEST_F(ScrollPopulatorsTest, ADragPastTheLimitIsWorthReportingOnlyWhenFastAndAga
     bool reported;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{-0.2f, 0}, {0.5f, 0.5f}, {1, 1}, false},  // slow on both axes
       {{-0.2f, 0}, {3, 0}, {1, 1}, true},         // fast, against the overshoot
       {{-0.2f, 0}, {-3, 0}, {1, 1}, false},       // fast, along it
@@ -201,6 +202,7 @@ TEST_F(ScrollPopulatorsTest, ADragPastTheLimitIsWorthReportingOnlyWhenFastAndAga
       {{0, 0.5f}, {0, -4}, {1, 1}, true},         // the other axis
       {{0, 0.5f}, {0, -2}, {3, 3}, false},        // the authored limit
       {{0.1f, -0.1f}, {0.5f, 2}, {1, 1}, true},   // quiet on x, loud on y
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UiScrollViewPageSnapPopulator::Reportable(c.overshoot, c.velocity, c.limit), c.reported)
@@ -214,9 +216,8 @@ TEST_F(ScrollPopulatorsTest, ADragPastTheLimitReachesTheNodeOnceAFrameTheLatestA
   ScrollViewPageSnap& pages = Pager(3);
   UiScrollViewPageSnapPopulator& p = PagePopulator(node, "shop_view");
   std::vector<Report> reports;
-  node->instanceDraggedOverLimit += [&](const std::string& id, Vector2 limit, bool held) {
-    reports.emplace_back(id, limit, held);
-  };
+  node->instanceDraggedOverLimit +=
+      [&](const std::string& id, Vector2 limit, bool held) { reports.emplace_back(id, limit, held); };
   Step();
 
   pages.draggingOverLimit.Invoke({-0.1f, 0}, {0.5f, 0.2f}, true);  // slow
