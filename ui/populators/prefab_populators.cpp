@@ -16,12 +16,6 @@ namespace tv::ui::populators {
 TV_TYPE(UiPrefabController, void, "Tarvolin.UI")
 TV_TYPE_END
 
-TV_TYPE(UiPrefabController::Progress, void, "Tarvolin.UI", TV_STRUCT, TV_NESTED_IN(UiPrefabController))
-  TV_FIELD(inverted)
-  TV_FIELD(smoothing)
-  TV_FIELD(smoothingDirection)
-TV_TYPE_END
-
 TV_TYPE(UiPrefabPopulator, UiPopulator, "Tarvolin.UI")
   TV_FIELD(prefabData)
   TV_FIELD(id)
@@ -43,23 +37,6 @@ const TEntry* FindEntry(const std::vector<TEntry>& list, std::string_view id) {
 using ParameterType = platform::AnimatorControllerParameterType;
 
 }  // namespace
-
-// ---- progress ------------------------------------------------------------------------
-
-float UiPrefabController::Progress::Evaluate(float current, float target) const {
-  return Evaluate(current, target, platform::Time::DeltaTime());
-}
-
-float UiPrefabController::Progress::Evaluate(float current, float target, float deltaTime) const {
-  if (inverted) target = 1 - target;
-  // No distance counts as rising.
-  const bool rising = target - current >= 0;
-  const bool smooth = (smoothing > 0 && smoothingDirection == SmoothingDirection::Both) ||
-                      (rising && smoothingDirection == SmoothingDirection::Positive) ||
-                      (!rising && smoothingDirection == SmoothingDirection::Negative);
-  if (!smooth) return target;
-  return platform::Mathf::Lerp(current, target, 1 - std::pow(smoothing, deltaTime));
-}
 
 // ---- controller ----------------------------------------------------------------------
 

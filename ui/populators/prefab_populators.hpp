@@ -29,6 +29,7 @@
 #include "ui/elements/ui_populator.hpp"
 #include "ui/elements/ui_prefab_event_handler.hpp"
 #include "ui/nodes/ui_data_storage_node_prefab.hpp"
+#include "ui/populators/progress_smoothing.hpp"
 #include "ui/widgets/scene_object_disabler.hpp"
 #include "ui/widgets/tarvolin_image.hpp"
 
@@ -40,25 +41,7 @@ class UiPrefabController {
 
  public:
   // Smooths a fill amount towards its target.
-  class Progress {
-    TV_REFLECTABLE(Progress);
-
-   public:
-    enum class SmoothingDirection { Both = 0, Positive = 1, Negative = 2 };
-    TV_NESTED_ENUM(SmoothingDirection, Both, Positive, Negative)
-
-    bool inverted = false;
-    // The fraction of the remaining distance left after one second.
-    float smoothing = 0;
-    SmoothingDirection smoothingDirection = SmoothingDirection::Both;
-
-    // The target (1 - target when inverted), approached from the current
-    // fill at the scaled frame time when smoothing applies in the direction
-    // of travel, else reached at once.
-    float Evaluate(float current, float target) const;
-    // The same for a given frame time.
-    float Evaluate(float current, float target, float deltaTime) const;
-  };
+  using Progress = ProgressSmoothing;
 
   using FloatValue = UiPopulator::FloatValue;
   using IntegerValue = UiPopulator::IntegerValue;

@@ -9,7 +9,8 @@ namespace tv::ui::populators {
 
 void RegisterListPopulatorTypes(platform::TypeRegistry& r) {
   r.Add<UiPrefabController>();
-  r.AddEnum<UiPrefabController::Progress::SmoothingDirection>(r.Add<UiPrefabController::Progress>());
+  // Shared with the progress populator.
+  r.AddEnum<ProgressSmoothing::SmoothingDirection>(r.Add<ProgressSmoothing>());
   r.Add<UiPrefabPopulator>();
   r.Add<UiParticlePrefabPopulator>();
   r.Add<UiParticlesPopulator>();
