@@ -9,9 +9,12 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/text/culture.hpp"
+#include "platform/engine/instantiate.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/testing/allocation_scope.hpp"
 #include "ui/nodes/ui_data_storage_node_selector.hpp"
 #include "ui/populators/selector_text_populators.hpp"
@@ -285,6 +288,63 @@ TEST_F(SelectorTextPopulatorsTest, SetUpNeedsASelectorARecordAndTheWidget) {
     EXPECT_EQ(plainWidget.text(), "authored");
     EXPECT_EQ(richWidget.text(), "authored");
   }
+}
+
+TEST_F(SelectorTextPopulatorsTest, AuthoredRecordsLoadWithTheirNodesAndMode) {
+  Files().Add("ui/data/states.asset.json", R"({ "kind": "asset", "type": "UiDataStorageAsset",
+    "fields": { "persistentData": false, "mapEntryList": [
+        { "key": "UiDataStorageNodeSelectorGeneric", "value": [{ "ref": 2 }] },
+        { "key": "UiDataStorageNodeRawText", "value": [{ "ref": 3 }, { "ref": 4 }] } ] },
+    "objects": [
+      { "id": 2, "type": "UiDataStorageNodeSelectorGeneric", "name": "mode", "fields": { "identifier": "mode" } },
+      { "id": 3, "type": "UiDataStorageNodeRawText", "name": "ready",
+        "fields": { "identifier": "ready", "text": "Ready", "colour": [1, 0, 0, 1] } },
+      { "id": 4, "type": "UiDataStorageNodeRawText", "name": "busy",
+        "fields": { "identifier": "busy", "text": "Busy" } } ] })");
+  Files().Add("prefabs/StateLabels.prefab.json", R"({ "objects": [ { "id": 1, "name": "StateLabels",
+    "rect": {}, "components": [
+      { "id": 2, "type": "Text", "fields": { "text": "idle", "font": { "asset": "fonts/Round" } } },
+      { "id": 3, "type": "UiSelectorPopulatorRawText", "fields": {
+          "selectorData": { "asset": "ui/data/states", "sub": "mode" }, "text": { "ref": 2 },
+          "stateList": [ { "state": "Ready", "textData": { "asset": "ui/data/states", "sub": "ready" } },
+                         { "state": "Busy", "textData": { "asset": "ui/data/states", "sub": "busy" } } ] } } ],
+    "children": [ { "id": 10, "name": "Rich", "rect": {}, "components": [
+      { "id": 11, "type": "TarvolinRichText", "fields": { "text": "idle" } },
+      { "id": 12, "type": "UiSelectorPopulatorRawRichText", "fields": {
+          "selectorData": { "asset": "ui/data/states", "sub": "mode" }, "text": { "ref": 11 },
+          "mode": "UpperCase",
+          "stateList": [ { "state": "Busy", "textData": { "asset": "ui/data/states", "sub": "busy" } } ] } } ] } ] } ] })");
+  tree = engine().GetResources().Load<UiDataStorageAsset>("ui/data/states");
+  ASSERT_TRUE(tree);
+  InitialiseTree();
+  UiDataStorageNodeSelector* mode = nullptr;
+  for (UiDataStorageNode* node : tree->UiDataStorage()) {
+    if (node->identifier == "mode") mode = dynamic_cast<UiDataStorageNodeSelector*>(node);
+  }
+  ASSERT_NE(mode, nullptr);
+  AssetRef<platform::SceneObject> prefab = engine().GetResources().Load<platform::SceneObject>("prefabs/StateLabels");
+  ASSERT_TRUE(prefab);
+  platform::SceneObject* labels = platform::Instantiate(*prefab, &canvas->transform());
+  auto* plain = labels->GetComponent<UiSelectorPopulatorRawText>();
+  auto* rich = labels->GetComponentInChildren<UiSelectorPopulatorRawRichText>();
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->mode, Mode::UpperCase);
+  ASSERT_EQ(plain->stateList.size(), 2u);
+  EXPECT_EQ(plain->stateList[1].state, "Busy");
+  platform::Text& plainWidget = *labels->GetComponent<platform::Text>();
+  platform::RichTextLabel& richWidget = *labels->GetComponentInChildren<TarvolinRichText>();
+
+  mode->CurrentStateString("Ready");
+  Step();
+  EXPECT_TRUE(plain->WasSetup());
+  EXPECT_EQ(plainWidget.text(), "Ready");
+  EXPECT_EQ(plainWidget.color(), Color::red);
+  EXPECT_EQ(richWidget.text(), "IDLE");
+  mode->CurrentStateString("Busy");
+  Step();
+  EXPECT_EQ(plainWidget.text(), "Busy");
+  EXPECT_EQ(richWidget.text(), "BUSY");
 }
 
 // ---- the rich members' case ------------------------------------------------------------------
