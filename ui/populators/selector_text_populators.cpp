@@ -70,8 +70,9 @@ typename UiSelectorPopulatorTextCommon<N, D, F>::State* UiSelectorPopulatorTextC
   for (std::size_t i = 0; i < list.size(); ++i) {
     State& record = list[i];
     if (record.state != stateString) continue;
-    // The first record of the state decides, even when it cannot show anything.
-    return record.textData ? &record : nullptr;
+    // The first record of the state decides, even when it cannot show anything
+    // (no node, or added after set-up and so without values).
+    return record.textData && record.colourValue ? &record : nullptr;
   }
   return nullptr;
 }

@@ -11,7 +11,8 @@
 //
 // All four members poll and write colour and text (and font) in every enabled
 // frame; an unchanged text is compared, not copied, so the frame costs no
-// allocation.
+// allocation unless the node's formatting (substitutions, prefix, suffix)
+// builds the text anew.
 #pragma once
 
 #include <cstddef>
@@ -101,7 +102,7 @@ class UiSelectorPopulatorTextCommon : public UiSelectorPopulator {
   virtual StateListView StateList() = 0;
 
   // The first record named exactly `stateString`; none when there is none or
-  // when that record has no text node.
+  // when that record has no text node or no values yet.
   State* FindState(const std::string& stateString);
 
   // Re-targets to another selector (InvalidCastException for another kind),

@@ -187,6 +187,10 @@ TYPED_TEST(SelectorTextMemberTest, TheFirstRecordOfAStateDecides) {
   this->SetState("B");
   this->Step();
   EXPECT_EQ(widget.text(), "authored");
+  this->AddState(p, "C", second);  // after set-up: it has no values, so it shows nothing
+  this->SetState("C");
+  this->Step();
+  EXPECT_EQ(widget.text(), "authored");
 }
 
 TYPED_TEST(SelectorTextMemberTest, RegisterTakesTheReferencedNodesOfTheRecordsIdentifiers) {
@@ -227,6 +231,10 @@ TYPED_TEST(SelectorTextMemberTest, RegisterTakesTheReferencedNodesOfTheRecordsId
 
   EXPECT_THROW(p.Register(cloneOn.get()), InvalidCastException);
   EXPECT_EQ(p.Node(), clone.get()) << "a node that is no selector leaves the binding";
+  p.Register(nullptr);
+  this->Step();
+  EXPECT_EQ(p.Node(), nullptr);
+  EXPECT_EQ(widget.text(), "authored off") << "unbound: the widget keeps what it shows";
 }
 
 TYPED_TEST(SelectorTextMemberTest, AnUnchangedStateRefreshesWithoutAllocating) {
