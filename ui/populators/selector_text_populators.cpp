@@ -1,5 +1,7 @@
 #include "ui/populators/selector_text_populators.hpp"
 
+#include <optional>
+
 #include "platform/core/reflect/reflect.hpp"
 #include "platform/core/text/utf16.hpp"
 #include "platform/engine/field_traits_engine.hpp"
