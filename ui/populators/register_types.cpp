@@ -8,6 +8,8 @@
 #include "ui/populators/register_animation_populator_types.hpp"
 #include "ui/populators/register_list_populator_types.hpp"
 #include "ui/populators/register_canvas_populator_types.hpp"
+#include "ui/populators/register_selector_populator_types.hpp"
+#include "ui/populators/register_selector_text_populator_types.hpp"
 
 namespace tv::ui::populators {
 
@@ -19,6 +21,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterAnimationPopulatorTypes(r);
   RegisterListPopulatorTypes(r);
   RegisterCanvasPopulatorTypes(r);
+  RegisterSelectorPopulatorTypes(r);
+  RegisterSelectorTextPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators

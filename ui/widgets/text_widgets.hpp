@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/objects/framework_data_object.hpp"
@@ -107,6 +108,10 @@ class TarvolinRichText : public platform::RichTextLabel {
   // A colour drawn instead of the authored one while set.
   const std::optional<platform::Color>& overrideFontColour() const { return overrideFontColour_; }
   void set_overrideFontColour(std::optional<platform::Color> colour);
+  // A text an editing tool previews in place of the authored one; the label
+  // keeps and lays out its own text.
+  const std::optional<std::string>& overrideText() const { return overrideText_; }
+  void set_overrideText(std::optional<std::string> value) { overrideText_ = std::move(value); }
   // The override colour while set, else the authored one.
   platform::Color color() const override;
   // What the base would render with.
@@ -128,6 +133,7 @@ class TarvolinRichText : public platform::RichTextLabel {
   platform::AssetRef<platform::RichTextFont> overrideFontAsset_;
   platform::AssetRef<platform::RichTextFont> fontBeforeOverride_;
   std::optional<platform::Color> overrideFontColour_;
+  std::optional<std::string> overrideText_;
   platform::Ref<TarvolinRichText> subscribedTo_;
 };
 
