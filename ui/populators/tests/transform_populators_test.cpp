@@ -15,6 +15,7 @@
 #include "platform/engine/lifecycle.hpp"
 #include "platform/engine/step_routine.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/testing/allocation_scope.hpp"
 #include "ui/input/rect_transform_extensions.hpp"
 #include "ui/populators/tests/text_populators_fixture.hpp"
 #include "ui/populators/transform_populators.hpp"
@@ -561,6 +562,54 @@ TEST_F(TransformPopulatorsTest, InsetStretchesTheRectOverItsParentWithTheNodesOf
   node->inset.Unset();
   Step(1);
   EXPECT_EQ(rect.offsetMin(), authoredMin) << "unset: the authored offsets again";
+}
+
+// ---- warm frames -------------------------------------------------------------------------
+
+TEST_F(TransformPopulatorsTest, WarmFramesAllocateNothing) {
+  platform::Camera& camera = MakeCamera(false);
+  auto target = Ready<UiDataStorageNodeTransform>("target");
+  target->screenPositionWeight = 0.5f;
+  target->screenPosition.SetValue(Vector3(300, 400, 10));
+  target->rotation.SetValue(15);
+  target->screenRectangle.SetValue(Rect(10, 10, 80, 40));
+  target->scaleCamera = Ref<platform::Camera>(&camera);
+  target->scaleOffset = Vector3(0, 50, 0);
+  target->scaleMultiplier = 2;
+  target->StartAnimator();
+  std::vector<UiPopulator*> populators;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "Element " + std::to_string(i);
+    if (i % 3 == 2) {
+      platform::SceneObject* o = platform::SceneObject::Create(name);
+      o->transform().set_position(Vector3(static_cast<float>(i), 0, 12));
+      auto* p = o->AddComponent<Ui3dTransformPopulator>();
+      p->transformData = target;
+      p->ui3dCamera = Ref<platform::Camera>(&camera);
+      p->id = name;
+      p->scaleCurve = platform::Curve::Linear(0, 0, 1, 2);
+      populators.push_back(p);
+    } else {
+      UiTransformPopulator& p = Bind(Element(name, {static_cast<float>(10 * i), 0}), target, name);
+      p.moveRectangle = i % 3 == 1;
+      p.forceUpdateCanvases = true;
+      populators.push_back(&p);
+    }
+  }
+  Step(3);
+  for (UiPopulator* p : populators) ASSERT_TRUE(p->WasSetup()) << p->sceneObject().name();
+  platform::testing::AllocationScope allocations;
+  for (int frame = 0; frame < 5; ++frame) {
+    for (UiPopulator* p : populators) {
+      p->OnUpdate();
+      static_cast<framework::FrameworkBehaviour*>(p)->OnLateFrame();
+    }
+  }
+  EXPECT_EQ(allocations.count(), 0u) << "per-frame and late passes";
+  allocations.Restart();
+  Step(3);
+  EXPECT_EQ(allocations.count(), 0u) << "whole frames";
+  target->StopAnimator();
 }
 
 }  // namespace
