@@ -1,8 +1,8 @@
 // The transform populators' per-frame work: 200 of them (three in four UI
 // rects under a screen canvas, one in four scene objects through a camera),
-// each blending half way to the node's pose in the frame and in the late
-// pass, with a distance scale and its instance published. Warm frames must
-// allocate nothing.
+// four to a node, each blending half way
+// to the node's pose in the frame and in the late pass, scaled by distance,
+// every one publishing its instance. Warm frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,6 +32,7 @@ using platform::Vector3;
 using platform::testing::AllocationScope;
 
 constexpr int kPopulators = 200;
+constexpr int kPerNode = 4;
 
 struct TransformSetup {
   TransformSetup() {
@@ -42,24 +43,22 @@ struct TransformSetup {
     config.workerThreads = 1;
     return config;
   }()};
-  AssetRef<ui::UiDataStorageNodeTransform> rects;
-  AssetRef<ui::UiDataStorageNodeTransform> props;
+  std::vector<AssetRef<ui::UiDataStorageNodeTransform>> nodes;
   std::vector<ui::populators::UiBaseTransformPopulator*> populators;
 
   void Start() {
     engine.Boot();
     auto* camera = platform::SceneObject::Create("Camera")->AddComponent<platform::Camera>();
-    rects = platform::DataObject::CreateInstance<ui::UiDataStorageNodeTransform>();
-    rects->screenPositionWeight = 0.5f;
-    rects->screenPosition.SetValue(Vector3(300, 400, 10));
-    rects->rotation.SetValue(20);
-    rects->scaleCamera = Ref<platform::Camera>(camera);
-    rects->scaleOffset = Vector3(0, 50, 0);
-    rects->scaleMultiplier = 2;
-    props = platform::DataObject::CreateInstance<ui::UiDataStorageNodeTransform>();
-    props->screenPositionWeight = 0.5f;
-    props->screenPosition.SetValue(Vector3(600, 800, 15));
-    props->rotation.SetValue(-30);
+    for (int n = 0; n < kPopulators / kPerNode; ++n) {
+      auto node = platform::DataObject::CreateInstance<ui::UiDataStorageNodeTransform>();
+      node->screenPositionWeight = 0.5f;
+      node->screenPosition.SetValue(Vector3(300, 400, 10));
+      node->rotation.SetValue(20);
+      node->scaleCamera = Ref<platform::Camera>(camera);
+      node->scaleOffset = Vector3(0, 50, 0);
+      node->scaleMultiplier = 2;
+      nodes.push_back(node);
+    }
 
     platform::SceneObject* canvas = platform::SceneObject::Create("Canvas");
     auto& root = *canvas->AddComponent<platform::RectTransform>();
@@ -70,7 +69,7 @@ struct TransformSetup {
         platform::SceneObject* o = platform::SceneObject::Create(name);
         o->transform().set_position(Vector3(static_cast<float>(i % 10), 0, 10));
         auto* p = o->AddComponent<ui::populators::Ui3dTransformPopulator>();
-        p->transformData = props;
+        p->transformData = nodes[static_cast<std::size_t>(i / kPerNode)];
         p->ui3dCamera = Ref<platform::Camera>(camera);
         p->id = name;
         populators.push_back(p);
@@ -78,7 +77,7 @@ struct TransformSetup {
         platform::SceneObject* o = platform::SceneObject::Create(name, root);
         o->AddComponent<platform::RectTransform>()->set_sizeDelta({40, 40});
         auto* p = o->AddComponent<ui::populators::UiTransformPopulator>();
-        p->transformData = rects;
+        p->transformData = nodes[static_cast<std::size_t>(i / kPerNode)];
         p->id = name;
         populators.push_back(p);
       }

@@ -209,7 +209,12 @@ void UiBaseTransformPopulator::Shutdown() {
 UiTransformPopulator::~UiTransformPopulator() = default;
 
 platform::RectTransform* UiTransformPopulator::Rect() const {
-  return dynamic_cast<platform::RectTransform*>(&transform());
+  // An object's transform keeps its kind for life, so one look is enough.
+  if (!rectLooked_) {
+    rect_ = dynamic_cast<platform::RectTransform*>(&transform());
+    rectLooked_ = true;
+  }
+  return rect_;
 }
 
 platform::Rect UiTransformPopulator::DefaultScreenRectangle() const {

@@ -125,7 +125,9 @@ class UiTransformPopulator : public UiBaseTransformPopulator {
 
   // The element: the object's own rect (none when its transform is a plain one).
   platform::RectTransform* Rect() const;
-  // The rect's own local rectangle (its size and offset from its pivot).
+  // What the rectangle mode applies while the node's rectangle is unassigned:
+  // the rect's own local rectangle (its size and offset from its pivot), kept
+  // as authored although it is applied as a screen rectangle.
   platform::Rect DefaultScreenRectangle() const;
 
   platform::Vector3 DefaultScreenPosition() override;
@@ -140,6 +142,10 @@ class UiTransformPopulator : public UiBaseTransformPopulator {
   void OnAnimate() override;
   bool HasElement() const override { return Rect() != nullptr; }
   void Initialise() override;
+
+ private:
+  mutable platform::RectTransform* rect_ = nullptr;
+  mutable bool rectLooked_ = false;
 };
 
 class Ui3dTransformPopulator : public UiBaseTransformPopulator {
