@@ -15,6 +15,26 @@ using platform::RectGeometry;
 using platform::Vector2;
 using platform::Vector3;
 
+namespace {
+
+// The rect's own offsets are turned and scaled with it, so the move is made in
+// its parent's space: its pivot lands on the world point whatever its rotation.
+// Each write re-lays the rect and tells its subtree, so an unchanged one is skipped.
+void SetAnchorsAndPivot(platform::RectTransform& transform, Vector2 pivot) {
+  const auto same = [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; };
+  const Vector2 middle(0.5f, 0.5f);
+  if (!same(transform.anchorMin(), middle)) transform.set_anchorMin(middle);
+  if (!same(transform.anchorMax(), middle)) transform.set_anchorMax(middle);
+  if (!same(transform.pivot(), pivot)) transform.set_pivot(pivot);
+}
+
+void MovePivotTo(platform::RectTransform& transform, Vector3 world) {
+  const platform::Transform* parent = transform.parent();
+  transform.set_localPosition(parent != nullptr ? parent->InverseTransformPoint(world) : world);
+}
+
+}  // namespace
+
 platform::Camera* RectTransformExtensions::GetWorldCamera(const platform::Canvas* canvas) {
   if (canvas && canvas->renderMode() == platform::RenderMode::WorldSpace) return canvas->worldCamera();
   return nullptr;
@@ -55,15 +75,12 @@ Vector2 RectTransformExtensions::GetScreenPosition(const platform::RectTransform
 void RectTransformExtensions::SetScreenRectangle(platform::RectTransform& transform, const platform::Canvas* canvas,
                                                  const platform::Rect& rectangle) {
   const platform::Camera* camera = GetWorldCamera(canvas);
-  transform.set_anchorMin(Vector2(0.5f, 0.5f));
-  transform.set_anchorMax(Vector2(0.5f, 0.5f));
-  transform.set_pivot(Vector2(0.5f, 0.5f));
+  SetAnchorsAndPivot(transform, Vector2(0.5f, 0.5f));
   Vector2 lo, hi;
   RectGeometry::ScreenPointToLocalPointInRectangle(transform, rectangle.min(), camera, lo);
   RectGeometry::ScreenPointToLocalPointInRectangle(transform, rectangle.max(), camera, hi);
   const Vector2 middle = (lo + hi) * 0.5f;
-  const Vector3 local = transform.localPosition();
-  transform.set_localPosition(Vector3(local.x + middle.x, local.y + middle.y, local.z));
+  MovePivotTo(transform, transform.TransformPoint(Vector3(middle.x, middle.y, 0)));
   transform.set_sizeDelta(hi - lo);
 }
 
@@ -75,13 +92,9 @@ void RectTransformExtensions::SetScreenPosition(platform::RectTransform& transfo
 void RectTransformExtensions::SetScreenPosition(platform::RectTransform& transform, const platform::Canvas* canvas,
                                                 Vector2 position, Vector2 pivot) {
   const platform::Camera* camera = GetWorldCamera(canvas);
-  transform.set_anchorMin(Vector2(0.5f, 0.5f));
-  transform.set_anchorMax(Vector2(0.5f, 0.5f));
-  transform.set_pivot(pivot);
-  Vector2 point;
-  RectGeometry::ScreenPointToLocalPointInRectangle(transform, position, camera, point);
-  const Vector3 local = transform.localPosition();
-  transform.set_localPosition(Vector3(local.x + point.x, local.y + point.y, local.z));
+  SetAnchorsAndPivot(transform, pivot);
+  Vector3 world;
+  if (RectGeometry::ScreenPointToWorldPointInRectangle(transform, position, camera, world)) MovePivotTo(transform, world);
 }
 
 void RectTransformExtensions::SetScreenPosition(platform::RectTransform& transform, const platform::Canvas* canvas,

@@ -10,6 +10,7 @@
 #include "ui/populators/register_canvas_populator_types.hpp"
 #include "ui/populators/register_selector_populator_types.hpp"
 #include "ui/populators/register_selector_text_populator_types.hpp"
+#include "ui/populators/register_transform_populator_types.hpp"
 
 namespace tv::ui::populators {
 
@@ -23,6 +24,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterCanvasPopulatorTypes(r);
   RegisterSelectorPopulatorTypes(r);
   RegisterSelectorTextPopulatorTypes(r);
+  RegisterTransformPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators
