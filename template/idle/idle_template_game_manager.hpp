@@ -18,8 +18,9 @@
 // purchases), idle_opportunities.cpp (the opportunity manager:
 // its acquisition, the per-frame step, the relays of its notifications and
 // its multipliers), idle_settings.cpp (review prompt, screen-covered handles,
-// cross-promotion relay, main menu loading). The main menu panel itself lives
-// in template/menu.
+// cross-promotion relay, main menu loading), idle_offline.cpp (pause, offline
+// earnings, manager mode, the offline video, video availability). The main
+// menu panel itself lives in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -500,8 +501,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // whether it started; then exactly one of the three actions follows.
   bool ShowOpportunityAdvert(Action completeAction, Action cancelledAction, MessageAction failedAction,
                              const std::string& placement);
-  // Step 1 as in the tier below, then one opportunity check, then the
-  // per-frame step (one check each frame) starts.
+  // The tier below's step, one opportunity check (an opportunity that ran out
+  // while away ends before the absence is paid), the per-frame step, the
+  // rewards left uncollected last time, then the absence (Online).
   void SetupScene(const std::shared_ptr<framework::IScene>& scene) override;
 
   // ---- offline reward and analytics of currency flows ---------------------------------------
@@ -518,6 +520,45 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t AccumulatedProduct() const { return accumulatedProduct; }
   double AccumulatedCurrency() const { return accumulatedCurrency; }
 
+  // ---- offline earnings, manager mode, the offline video (idle_offline.cpp) -----------------
+  // What a rewarded video's caller gets once it ends: (watched, the change to show
+  // and release; after a watched video the bonus linked to the plain reward).
+  using RewardVideoAction = std::function<void(bool, const DeferredCurrencyChangePtr&)>;
+  // Manager mode and whether the manager is offered at all: stored flags that
+  // whoever grants the manager sets.
+  static constexpr const char* HasManagerKey = "IdleGameManager_HasManager";
+  static constexpr const char* ManagerOfferKey = "IdleGameManager_ManagerOffer";
+  // Raised when manager mode changes.
+  platform::Event<> ManagerStateHasChanged;
+  bool HasManager() const;
+  void SetHasManager(bool value);
+  bool ManagerOfferEnabled() const;
+  void SetManagerOfferEnabled(bool value);
+  // The offer is enabled and (SupportsManager or manager mode is on).
+  bool ManagerAvailable() const;
+  // The cap on one absence: the managed one in manager mode.
+  std::int32_t MaximumOfflineTime() const;
+  std::int32_t MaximumManagedOfflineTime() const;
+  double MaximumOfflineReward() const;
+  double MaximumManagedOfflineReward() const;
+  // What the absence so far would pay (capped); false with 0 when nothing. Creates no change.
+  bool GetManagedOfflineReward(double& reward) const;
+  double OfflineAdvertMultiplier() const;
+  // The stored start of the absence: now when none is stored.
+  std::int32_t StoredOfflineTime() const;
+  // The offline-earnings step: pays the absence since the stored offline time,
+  // at once below minimumOfflineTime, else through OfflineHasEnded.
+  void Online();
+  // Shows the "offline_earnings" video; a watched one adds the bonus that
+  // makes `reward` offlineAdvertMultiplier times itself. `onComplete` gets
+  // (false, reward) when no video shows or it is not watched.
+  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, RewardVideoAction onComplete);
+  bool BankCollectAdvertAvailable();
+  bool LevelUpAdvertAvailable();
+  bool OfflineEarningsAdvertAvailable();
+  // SetupScene has run: from then on pauses store the offline time and resumes pay it.
+  bool SceneSetUp() const { return sceneSetUp_; }
+
  protected:
   IdleTemplateGameManager();
 
@@ -532,6 +573,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void InitialiseReview();
   // One opportunity check; stays registered.
   framework::UpdateState OnUpdate() override;
+  // Pausing flushes the products and stores the offline time; resuming pays the absence.
+  void OnPause(bool paused) override;
 
   // The opportunity manager's factors on products, experience and offline
   // time (1 without the manager).
@@ -649,6 +692,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // The UI manager owns the panel; this goes stale when it shuts down.
   std::weak_ptr<MainMenuPanel> mainMenuPanel_;
   framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
+  // Offline time: set once SetupScene has paid the absence at start.
+  bool sceneSetUp_ = false;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
 };
