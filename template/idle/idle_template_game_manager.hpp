@@ -11,10 +11,11 @@
 // The definitions are split by topic: idle_template_game_manager.cpp (life
 // cycle, accessors, hooks), idle_keys.cpp (key forms and their migration),
 // idle_currencies.cpp (balances, deferred changes), idle_upgrades.cpp (tables,
-// rates, capacities, value, yield, purchases, products), idle_worlds.cpp
-// (levels, worlds, zones and ornaments as the yield reads them),
-// idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
-// and ornament purchases), idle_opportunities.cpp (the opportunity manager:
+// rates, capacities, value, yield, purchases, products), idle_levels.cpp
+// (experience, levels, level-ups, the bank and unlock offers), idle_worlds.cpp
+// (worlds, zones and ornaments as the yield reads them),
+// idle_world_choices.cpp (world and zone choices, zone unlocks and ornament
+// purchases), idle_opportunities.cpp (the opportunity manager:
 // its acquisition, the per-frame step, the relays of its notifications and
 // its multipliers), idle_settings.cpp (review prompt, screen-covered handles,
 // cross-promotion relay, main menu loading), idle_offline.cpp (pause, offline
@@ -203,7 +204,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void SetDeferredCurrency(double value);
   double BankCurrency();
   void SetBankCurrency(double value);
-  // The soft, deferred and bank caches are dropped (a world change).
+  // The soft, deferred and bank caches are dropped (a world change; a read or
+  // write also drops them first when World answers another world than the
+  // one they were filled for).
   void ClearWorldCurrencyCaches();
 
   // Soft currency += deferred currency; deferred currency = 0.
@@ -305,6 +308,43 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void SetXp(std::int32_t value);
   // The current level's xp; 0 without level rows.
   std::int32_t LevelUpXp() const;
+
+  // ---- level-up, bank and unlock offers (idle_levels.cpp) --------------------------------------
+  // What a video level-up or bank collect hands back: whether the video was
+  // watched, and the change (unreleased: the caller shows it, then releases it).
+  using ChangeAction = std::function<void(bool success, const DeferredCurrencyChangePtr& change)>;
+  using CollectAction = std::function<void(const DeferredCurrencyChangePtr& change)>;
+  // The current level's row reward, or the income of the globals' levelUpValueTime
+  // when the row has none.
+  double LevelUpReward() const;
+  // One level up, its reward deferred: "Level up is not available" (nothing
+  // changed) unless LevelUpAvailable.
+  DeferredCurrencyChangePtr LevelUp(double levelUpReward);
+  // After an interstitial (or at once without one): the level-up with its
+  // reward released, then `completionAction`.
+  void LevelUp(Action completionAction);
+  // LevelUp of LevelUpReward x multiplier, also logged as the bonus.
+  DeferredCurrencyChangePtr LevelUpMultiplied(double multiplier);
+  // A rewarded video at "level_up": watched, the multiplied level-up, else the plain one.
+  void LevelUpAdvert(ChangeAction onComplete);
+  // The game has a bank and it holds something.
+  bool BankCollectAvailable();
+  // The bank x multiplier as a deferred change; the bank becomes 0.
+  DeferredCurrencyChangePtr BankCollect(double multiplier);
+  // After an interstitial (or at once): `completionAction(BankCollect(1))`.
+  void BankCollect(CollectAction completionAction);
+  // A rewarded video at "bank_collect": "Bank collect is not available" unless BankCollectAvailable.
+  void BankCollectAdvert(ChangeAction onComplete);
+  // Whether an unlock offer is due now; the chosen row (none when not).
+  bool GetUnlocks(const MetaDataStorageIdleUnlocks*& unlocks);
+  // A world row while a world is still locked; an ornament row always.
+  bool GetUnlocksAvailable(const MetaDataStorageIdleUnlocks& unlocks) const;
+  // No offer before this epoch second.
+  std::int32_t UnlocksUnblockTime() const;
+  void SetUnlocksUnblockTime(std::int32_t time);
+  // One lockout end for all rows; setting it counts the row's lockout from now.
+  std::int32_t GetUnlocksLockoutEndTime(const MetaDataStorageIdleUnlocks& unlocks) const;
+  void SetUnlocksLockoutEndTime(const MetaDataStorageIdleUnlocks& unlocks);
 
   // ---- worlds, zones, ornaments (read side) ----------------------------------------------------
   // The stored world, or 0 when it is outside the list or not yet unlocked.
@@ -481,9 +521,6 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   double AccumulatedCurrency() const { return accumulatedCurrency; }
 
   // ---- offline earnings, manager mode, the offline video (idle_offline.cpp) -----------------
-  // What a rewarded video's caller gets once it ends: (watched, the change to show
-  // and release; after a watched video the bonus linked to the plain reward).
-  using RewardVideoAction = std::function<void(bool, const DeferredCurrencyChangePtr&)>;
   // Manager mode and whether the manager is offered at all: stored flags that
   // whoever grants the manager sets.
   static constexpr const char* HasManagerKey = "IdleGameManager_HasManager";
@@ -510,9 +547,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // at once below minimumOfflineTime, else through OfflineHasEnded.
   void Online();
   // Shows the "offline_earnings" video; a watched one adds the bonus that
-  // makes `reward` offlineAdvertMultiplier times itself. `onComplete` gets
-  // (false, reward) when no video shows or it is not watched.
-  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, RewardVideoAction onComplete);
+  // makes `reward` offlineAdvertMultiplier times itself; `onComplete` gets
+  // (true, that bonus), or (false, reward) when no video shows or it is not
+  // watched.
+  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, ChangeAction onComplete);
   bool BankCollectAdvertAvailable();
   bool LevelUpAdvertAvailable();
   bool OfflineEarningsAdvertAvailable();
@@ -587,6 +625,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
   // The machinery the four balances share.
   std::optional<double>& CacheOf(Balance balance);
+  // The current world for the balance (0 for the hard currency), the world
+  // caches dropped first when they were filled for another one.
+  std::int32_t CacheWorld(Balance balance);
   double ReadBalance(Balance balance);
   void WriteBalance(Balance balance, double value);
   static const char* BalanceName(Balance balance);
@@ -637,6 +678,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
  private:
   std::int32_t zone_ = 0;
   std::int32_t maximumLevel_ = -1;
+  // The world the soft, deferred and bank caches were filled for.
+  std::int32_t balanceCacheWorld_ = 0;
   // The globals row once found (the data is read-only).
   mutable platform::AssetRef<MetaDataStorageIdleGlobals> globalsRow_;
   mutable const MetaDataStorageIdleGlobals* globals_ = nullptr;

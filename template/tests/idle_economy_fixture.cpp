@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/menu/main_menu_panel.hpp"
@@ -236,15 +237,6 @@ void IdleEconomyFixture::Press(ui::UiDataStorageNodeButton* button) {
 
 // ---- time away and the start of the game ------------------------------------------------------
 
-void IdleEconomyFixture::SetEpoch(std::int32_t epoch) {
-  engine().Clock().SetUtcNow(platform::UtcTime(std::chrono::duration_cast<platform::Ticks>(std::chrono::seconds(epoch))));
-}
-
-std::int32_t IdleEconomyFixture::Epoch() {
-  return static_cast<std::int32_t>(
-      std::chrono::floor<std::chrono::seconds>(engine().Clock().UtcNow().time_since_epoch()).count());
-}
-
 void IdleEconomyFixture::RunUntilSceneSetUp() {
   ASSERT_TRUE(engine().RunUntil([this] { return Economy().SceneSetUp(); }, 5.0)) << "the scene was not set up";
 }
@@ -256,14 +248,40 @@ void IdleEconomyFixture::RecordOffline() {
   };
 }
 
-std::vector<IdleEconomyFixture::ResourceEvent> IdleEconomyFixture::ResourceEvents(const std::string& type) const {
-  std::vector<ResourceEvent> found;
-  for (const RecordedAnalyticsEvent& event : analyticsEvents) {
-    if (event.name != "Resource" || event.data.at("ItemType").As<std::string>() != type) continue;
-    found.push_back({event.data.at("FlowType").As<std::string>(), event.data.at("ItemID").As<std::string>(),
-                     static_cast<double>(event.data.at("Amount").As<float>())});
+// ---- levels, worlds and the device clock ----------------------------------------------------
+
+void IdleEconomyFixture::SetNow(std::int32_t epoch) {
+  engine().Clock().SetUtcNow(platform::UtcTime(std::chrono::duration_cast<platform::Ticks>(std::chrono::seconds(epoch))));
+}
+
+void IdleEconomyFixture::StoreLevel(std::int32_t level, std::int32_t xp) {
+  Store().SetInt(IdleTemplateGameManager::LevelKey, level);
+  Store().SetInt(IdleTemplateGameManager::XpKey, xp);
+}
+
+std::vector<std::string> IdleEconomyFixture::ResourceLog() const {
+  std::vector<std::string> lines;
+  for (const RecordedAnalyticsEvent& event : AnalyticsEvents("Resource")) {
+    lines.push_back(event.data.at("FlowType").As<std::string>() + " " + event.data.at("ItemType").As<std::string>() +
+                    " " + event.data.at("ItemID").As<std::string>() + " " +
+                    platform::FormatNumber(event.data.at("Amount").As<float>(), "R", platform::Culture::Invariant()));
   }
-  return found;
+  return lines;
+}
+
+std::vector<std::string> IdleEconomyFixture::DesignLog() const {
+  std::vector<std::string> lines;
+  for (const RecordedAnalyticsEvent& event : AnalyticsEvents("Design")) {
+    std::string line;
+    for (int part = 0; event.data.contains(std::to_string(part)); ++part) {
+      if (!line.empty()) line += " ";
+      line += event.data.at(std::to_string(part)).As<std::string>();
+    }
+    if (const auto value = event.data.find("Value"); value != event.data.end())
+      line += " = " + platform::FormatNumber(value->second.As<float>(), "R", platform::Culture::Invariant());
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace tv::tmpl::testing
