@@ -93,8 +93,10 @@ double IdleTemplateGameManager::LevelUpReward() const {
 
 IdleTemplateGameManager::DeferredCurrencyChangePtr IdleTemplateGameManager::LevelUp(double levelUpReward) {
   if (!LevelUpAvailable()) throw InvalidOperationException("Level up is not available");
-  auto change = std::make_shared<DeferredCurrencyChange>(*this, levelUpReward);
   Store().SetInt(LevelKey, Level() + 1);
+  // Deferred once the level is stored: a level that opens the selected world
+  // makes that world current, and the reward belongs where it is released.
+  auto change = std::make_shared<DeferredCurrencyChange>(*this, levelUpReward);
   SetXp(0);
   const std::int32_t level = Level();
   if (TemplateAnalyticsManager* analytics = AnalyticsManager())
