@@ -123,7 +123,7 @@ bool IdleTemplateGameManager::ManagerAvailable() const {
 // ---- the offline video -----------------------------------------------------------------------
 
 void IdleTemplateGameManager::OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward,
-                                                  RewardVideoAction onComplete) {
+                                                  ChangeAction onComplete) {
   if (!reward) throw ArgumentNullException("reward");
   // One of the three callbacks, or the refusal below, finishes exactly once.
   auto finish = std::make_shared<std::function<void(bool)>>();

@@ -521,9 +521,6 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   double AccumulatedCurrency() const { return accumulatedCurrency; }
 
   // ---- offline earnings, manager mode, the offline video (idle_offline.cpp) -----------------
-  // What a rewarded video's caller gets once it ends: (watched, the change to show
-  // and release; after a watched video the bonus linked to the plain reward).
-  using RewardVideoAction = std::function<void(bool, const DeferredCurrencyChangePtr&)>;
   // Manager mode and whether the manager is offered at all: stored flags that
   // whoever grants the manager sets.
   static constexpr const char* HasManagerKey = "IdleGameManager_HasManager";
@@ -550,9 +547,10 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // at once below minimumOfflineTime, else through OfflineHasEnded.
   void Online();
   // Shows the "offline_earnings" video; a watched one adds the bonus that
-  // makes `reward` offlineAdvertMultiplier times itself. `onComplete` gets
-  // (false, reward) when no video shows or it is not watched.
-  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, RewardVideoAction onComplete);
+  // makes `reward` offlineAdvertMultiplier times itself; `onComplete` gets
+  // (true, that bonus), or (false, reward) when no video shows or it is not
+  // watched.
+  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, ChangeAction onComplete);
   bool BankCollectAdvertAvailable();
   bool LevelUpAdvertAvailable();
   bool OfflineEarningsAdvertAvailable();

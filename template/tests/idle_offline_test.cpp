@@ -57,7 +57,7 @@ class IdleOfflineTest : public IdleEconomyFixture {
     RecordAnalytics();
     RecordOffline();
     RunFor(2.0);
-    SetEpoch(kStart);
+    SetNow(kStart);
     return economy;
   }
   // BootHeld, then the start of the game runs to the scene's set-up.
@@ -83,17 +83,19 @@ class IdleOfflineTest : public IdleEconomyFixture {
   void Pause(bool paused) { engine().SetPaused(paused); }
   // Paused at `from`, resumed at `to` (seconds after kStart).
   void Away(std::int32_t from, std::int32_t to) {
-    SetEpoch(kStart + from);
+    SetNow(kStart + from);
     Pause(true);
-    SetEpoch(kStart + to);
+    SetNow(kStart + to);
     Pause(false);
   }
-  std::vector<std::string> OfflineLogs() const {
+  // The resource events of the type, as "flow type id amount".
+  std::vector<std::string> Logs(const std::string& type) const {
     std::vector<std::string> logs;
-    for (const ResourceEvent& event : ResourceEvents("Offline"))
-      logs.push_back(event.flow + " " + event.id + " " + platform::FormatNumber(event.amount, "R", platform::Culture::Invariant()));
+    for (const std::string& line : ResourceLog())
+      if (line.find(" " + type + " ") != std::string::npos) logs.push_back(line);
     return logs;
   }
+  std::vector<std::string> OfflineLogs() const { return Logs("Offline"); }
   std::vector<std::string> Popups() const {
     std::vector<std::string> popups;
     for (const OfflineEnded& ended : offlineEnded)
@@ -116,16 +118,16 @@ TEST_F(IdleOfflineTest, TheAbsenceAtStartPaysByItsLengthWithinTheCap) {
     std::vector<std::string> logs;
   };
   const std::vector<Case> cases = {
-      {"30 s: credited at once without a popup, logged as 0", 30, false, {}, 109, 0, {"Source 30 0"}},
-      {"exactly the minimum: the popup", 60, false, {"60 18"}, 100, 18, {"Source 60 18"}},
-      {"10 h: capped at 2 h", 36000, false, {"7200 2160"}, 100, 2160, {"Source 7200 2160"}},
-      {"10 h in manager mode: the managed cap", 36000, true, {"14400 4320"}, 100, 4320, {"Source 14400 4320"}},
+      {"30 s: credited at once without a popup, logged as 0", 30, false, {}, 109, 0, {"Source Offline 30 0"}},
+      {"exactly the minimum: the popup", 60, false, {"60 18"}, 100, 18, {"Source Offline 60 18"}},
+      {"10 h: capped at 2 h", 36000, false, {"7200 2160"}, 100, 2160, {"Source Offline 7200 2160"}},
+      {"10 h in manager mode: the managed cap", 36000, true, {"14400 4320"}, 100, 4320, {"Source Offline 14400 4320"}},
       {"the first start: nothing stored, nothing paid", std::nullopt, false, {}, 100, 0, {}},
       {"stored at the start itself: under a second", 0, false, {}, 100, 0, {}},
       {"stored an hour after now: a clock set back pays nothing", -3600, false, {}, 100, 0, {}},
       {"stored at the earliest second there is: capped, not overflowed",
        static_cast<std::int64_t>(kStart) - std::numeric_limits<std::int32_t>::min(), false, {"7200 2160"}, 100, 2160,
-       {"Source 7200 2160"}},
+       {"Source Offline 7200 2160"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,24 +163,21 @@ TEST_F(IdleOfflineTest, RewardsLeftUncollectedAreCreditedAtTheNextStartBeforeThe
 TEST_F(IdleOfflineTest, APauseStoresItsMomentAndFlushesTheProductsAndTheResumePaysTheAbsence) {
   EconomyGameManager& economy = Start();
   economy.ProcessProduct(2, nullptr, 0);
-  EXPECT_TRUE(ResourceEvents("Product").empty()) << "products wait for a flush";
-  SetEpoch(kStart + 50);
+  EXPECT_TRUE(Logs("Product").empty()) << "products wait for a flush";
+  SetNow(kStart + 50);
   Pause(true);
   EXPECT_EQ(StoredOfflineTime(), kStart + 50);
-  const std::vector<ResourceEvent> products = ResourceEvents("Product");
-  ASSERT_EQ(products.size(), 1u);
-  EXPECT_EQ(products[0].id, "2");
-  EXPECT_DOUBLE_EQ(products[0].amount, 2);
+  EXPECT_THAT(Logs("Product"), ElementsAre("Source Product 2 2"));
   EXPECT_EQ(economy.AccumulatedProduct(), 0);
 
-  SetEpoch(kStart + 80);
+  SetNow(kStart + 80);
   Pause(false);
   EXPECT_DOUBLE_EQ(economy.Currency(), 102 + 9) << "30 s away: 3 cycles credited at once";
   EXPECT_EQ(economy.LastOnlineTime(), kStart + 80);
 
   Away(100, 100 + 3600);
   EXPECT_THAT(Popups(), ElementsAre("3600 1080"));
-  EXPECT_THAT(OfflineLogs(), ElementsAre("Source 30 0", "Source 3600 1080"));
+  EXPECT_THAT(OfflineLogs(), ElementsAre("Source Offline 30 0", "Source Offline 3600 1080"));
   EXPECT_DOUBLE_EQ(economy.Currency(), 111) << "the popup's reward waits for its release";
 }
 
@@ -195,7 +194,7 @@ TEST_F(IdleOfflineTest, PausesBeforeTheSceneIsSetUpNeitherStoreNorPay) {
   EconomyGameManager::hooks.holdStart = false;
   RunUntilSceneSetUp();
   EXPECT_THAT(Popups(), ElementsAre("3630 1089")) << "the whole absence, once";
-  EXPECT_THAT(OfflineLogs(), ElementsAre("Source 3630 1089"));
+  EXPECT_THAT(OfflineLogs(), ElementsAre("Source Offline 3630 1089"));
 }
 
 TEST_F(IdleOfflineTest, AStoredTimeAfterNowPaysNothingAndIsReplacedAtTheNextPause) {
@@ -308,14 +307,8 @@ TEST_F(IdleOfflineTest, TheOfflineVideoAddsABonusLinkedToTheRewardOnlyWhenWatche
     EXPECT_DOUBLE_EQ(handed->Amount(), c.bonus);
     EXPECT_DOUBLE_EQ(handed->LinkedAmount(), c.credited);
     EXPECT_DOUBLE_EQ(economy.DeferredCurrency(), c.credited);
-    const std::vector<ResourceEvent> bonuses = ResourceEvents("OfflineBonus");
-    if (c.success) {
-      ASSERT_EQ(bonuses.size(), 1u);
-      EXPECT_EQ(bonuses[0].id, "3");
-      EXPECT_DOUBLE_EQ(bonuses[0].amount, 200);
-    } else {
-      EXPECT_TRUE(bonuses.empty());
-    }
+    EXPECT_THAT(Logs("OfflineBonus"), ::testing::ElementsAreArray(c.success ? std::vector<std::string>{"Source OfflineBonus 3 200"}
+                                                                         : std::vector<std::string>{}));
     handed->Release();
     handed->Release();
     reward->Release();
