@@ -26,9 +26,30 @@ foreach(expected 1 2)
   expect_output(" cacheFiles=0 " "the download cache of the data folder is not empty")
   expect_output(" rv=[0-9]+ int=[0-9]+ " "no advert counts in the summary")
   # The road: a bot taps it three times a second once the game has started (about 25 of the 30 seconds),
-  # fans come into reach and are credited, and the balance and experience grow with them.
-  expect_output(" soft=[0-9]+\\.[0-9][0-9] xp=[0-9]+ fans=[1-9][0-9]* boosts=[0-9]+\n"
-                "no road counts (soft, xp, fans, boosts) ending the summary")
+  # fans come into reach and are credited, and the balance and experience grow with them. The economy
+  # follows: the level as shown (from 1), the bot's level-ups, the world, and nothing paid for time away
+  # (the clock goes on from where the last run stopped).
+  expect_output(" soft=[0-9]+\\.[0-9][0-9] xp=[0-9]+ fans=[1-9][0-9]* boosts=[0-9]+ level=[1-9][0-9]* levelups=[0-9]+ world=0 offline=0\\.00\n"
+                "no road and economy counts (soft, xp, fans, boosts, level, levelups, world, offline) ending the summary")
+  # The bot levels up whenever it can and accepts an offer at its moments (10 s after the start, then every 15 s).
+  if(NOT out MATCHES " level=([0-9]+) levelups=([0-9]+) world=0 offline=0\\.00\n")
+    message(FATAL_ERROR "run ${expected}: no level in the summary")
+  endif()
+  set(level ${CMAKE_MATCH_1})
+  set(levelUps ${CMAKE_MATCH_2})
+  if(NOT out MATCHES "\neconomy: level=${level} levelups=${levelUps} world=0 offers=([0-9]+) offline=-\n")
+    message(FATAL_ERROR "run ${expected}: no economy line matching the summary's level ${level} and level-ups ${levelUps}")
+  endif()
+  set(offers ${CMAKE_MATCH_1})
+  if(expected EQUAL 1)
+    math(EXPR fromFirst "${level} - 1")
+    if(NOT fromFirst EQUAL levelUps)
+      message(FATAL_ERROR "run 1: a new save at level ${level} after ${levelUps} level-ups")
+    endif()
+  endif()
+  if(offers LESS 1)
+    message(FATAL_ERROR "run ${expected}: the bot accepted no offer in 30 seconds")
+  endif()
   if(NOT out MATCHES "\nroad: bot taps=([0-9]+) fans=([0-9]+) boosts=[0-9]+\n")
     message(FATAL_ERROR "run ${expected}: no road line of the bot's taps")
   endif()
@@ -127,9 +148,10 @@ foreach(expected 1 2)
     message(FATAL_ERROR "run ${expected}: the access token or a user id was printed")
   endif()
   # Adverts as the game's policy shows them at the job's moments (one rewarded video 20 s after the start, a
-  # break every 30 s); never the advertising identifier.
-  # The rewarded video is shown and watched to its reward; no break has come yet.
-  if(NOT out MATCHES "adverts: rv=1 int=0 asked-rv=1/1 asked-int=0/0 ready=yes\n" OR NOT out MATCHES " rv=1 int=0 "
+  # break every 30 s) and for the offers the bot accepted; never the advertising identifier.
+  # Every rewarded video is shown and watched to its reward; no break has come yet.
+  math(EXPR rv "1 + ${offers}")
+  if(NOT out MATCHES "adverts: rv=${rv} int=0 asked-rv=1/1 asked-int=0/0 ready=yes\n" OR NOT out MATCHES " rv=${rv} int=0 "
      OR out MATCHES "38400000-8cf0")
     message(FATAL_ERROR "run ${expected}: no adverts line, or the identifier was printed")
   endif()
@@ -139,6 +161,13 @@ foreach(expected 1 2)
     message(FATAL_ERROR "run ${expected}: no analytics line of delivered events written to the event file")
   endif()
 endforeach()
+# 90 minutes away: the start pays them through the offline popup, whose video the bot watches for the bonus.
+execute_process(COMMAND ${RUN} --resources ${RESOURCES} --seconds 10 --data-dir ${DATA} --away-minutes 90
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES " offline=[1-9][0-9]*\\.[0-9][0-9]\n"
+   OR NOT out MATCHES "\neconomy: [^\n]* offline=5400s/[0-9]+\\.[0-9][0-9]/video\n")
+  message(FATAL_ERROR "--away-minutes 90: exit ${rc}, output:\n${out}${err}")
+endif()
 file(READ ${DATA}/analytics_events.jsonl events)
 if(NOT events MATCHES "\"event\":\"")
   message(FATAL_ERROR "the analytics event file holds no event")

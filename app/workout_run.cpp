@@ -5,7 +5,9 @@
 // the game's managers. It plays a number of simulated seconds on the stepped
 // clock, a bot tapping the road three times a second (an input script plays
 // instead), and prints what happened: the balance, experience, fans credited
-// and boosts among it. Persistence is real: the preference store
+// and boosts among it, the level, level-ups and world, and what the time away
+// paid. Until the main menu's popups do it, a bot levels up, accepts offers
+// and collects the offline earnings. Persistence is real: the preference store
 // lives in --data-dir, so a second run continues where the first stopped, and
 // a killed run continues from its last autosave. It exits non-zero when
 // anything logged an exception, when a save failed, when the demo panel's tap
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -45,6 +48,7 @@
 #include "app/social/social_sign_in.hpp"
 #include "app/ui/demo_drive.hpp"
 #include "app/ui/demo_startup_initialiser.hpp"
+#include "app/ui/economy_bot.hpp"
 #include "app/ui/road_tap_bot.hpp"
 #include "app/ui/upgrade_bot.hpp"
 #include "app/online/web_service_stand_in.hpp"
@@ -55,6 +59,7 @@
 #include "framework/startup/scene_initialiser.hpp"
 #include "game/gamemanager/idle_game_manager.hpp"
 #include "game/startup/game_idle_template_initialiser.hpp"
+#include "template/idle/idle_template_game_manager.hpp"
 #include "media/touch/touch_manager.hpp"
 #include "platform/device/input_script.hpp"
 #include "media/capture/screen_capture_manager.hpp"
@@ -115,7 +120,8 @@ constexpr const char* kUsage =
     "  --seconds N        simulated seconds to play, at 60 frames a second (default: 600)\n"
     "  --data-dir DIR     folder of the saved preferences, made if missing (default: run-data)\n"
     "  --fresh            delete the data folder first and start a new save\n"
-    "  --away-minutes M   minutes the device clock moves on before boot, as time away (default: 0)\n"
+    "  --away-minutes M   minutes away since the last run: the device clock moves on and the game\n"
+    "                     pays the absence at its start (default: 0)\n"
     "  --locale ll-CC     the device's default locale, such as fr-CA (default: en-US)\n"
     "  --screenshot NAME  capture the last frame into Data/Screenshot/NAME.png\n"
     "  --do-not-sell      the player opts out of the sale of their data (limited data use)\n"
@@ -558,6 +564,8 @@ int main(int argc, char** argv) {
   DemoRun demo;
   // The road: the bot's taps, and the economy's balance and experience at the end.
   tv::app::RoadTapBot roadBot;
+  // The level-ups, offers and offline earnings.
+  tv::app::EconomyBot economyBot;
   double softCurrency = 0;
   int xp = 0;
   const auto analyticsFile = options.dataDir / "analytics_events.jsonl";
@@ -610,6 +618,14 @@ int main(int argc, char** argv) {
     engine.Clock().SetUtcNow(ReadClock(prefs, options.dataDir, legacyClock) +
                              std::chrono::duration_cast<Ticks>(std::chrono::duration<double, std::ratio<60>>(
                                  options.awayMinutes)));
+    // The absence starts M minutes before the moved clock, whatever the last run stored.
+    if (options.awayMinutes > 0) {
+      const auto now = std::chrono::floor<std::chrono::seconds>(engine.Clock().UtcNow().time_since_epoch()).count();
+      const auto away = static_cast<long long>(options.awayMinutes * 60);
+      prefs.SetInt(tv::tmpl::IdleTemplateGameManager::OfflineTimeKey,
+                   static_cast<int>(std::clamp<long long>(now - away, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max())));
+    }
     if (legacyClock) {
       std::printf("workout_run: continuing the clock of %s; it is kept in the preferences from now on\n",
                   kLegacyClockFile);
@@ -650,6 +666,7 @@ int main(int argc, char** argv) {
     if (script) {
       engine.Input().Play(std::move(*script));
       roadBot.TurnOff("an input script plays the touches");
+      economyBot.TurnOff();
     }
     // Touches, taps and swipes as the touch manager reports them.
     struct TouchCounts : tv::framework::INotificationListener {
@@ -678,6 +695,7 @@ int main(int argc, char** argv) {
       socialSignIn.Poll();
       adverts.Poll(engine);
       roadBot.Poll(engine);
+      economyBot.Poll(engine);
       engine.Step(kDt);
       for (int i = 0; i < engine.Input().touchCount(); ++i) {
         const Touch& touch = engine.Input().GetTouch(i);
@@ -732,6 +750,7 @@ int main(int argc, char** argv) {
       softCurrency = gameManager->Currency();
       xp = gameManager->Xp();
     }
+    economyBot.Read();
     adverts.Read(engine);
     analyticsLine = analytics.Line(engine, analyticsFile);
     restLine = tv::app::WebServiceStandIn::Line(engine);
@@ -760,11 +779,12 @@ int main(int argc, char** argv) {
 
   std::printf("summary: run=%d frames=%llu simulated=%.3fs wall=%.2fs scenes=%s objects=%zu prefs=%zu "
               "managers=%s cacheFiles=%zu exceptions=%d errors=%d failedSaves=%zu upgrades=%d rv=%d int=%d "
-              "soft=%.2f xp=%d fans=%d boosts=%d\n",
+              "soft=%.2f xp=%d fans=%d boosts=%d level=%d levelups=%d world=%d offline=%.2f\n",
               runNumber, static_cast<unsigned long long>(last.frames), simulated, wall,
               Join(last.scenes).c_str(), last.objects, last.prefKeys, Join(last.managers).c_str(), cacheFiles,
               handler->exceptions, handler->errors, failedSaves, upgradesBought, adverts.counts().rewardedVideos,
-              adverts.counts().interstitials, softCurrency, xp, roadBot.fans(), roadBot.boosts());
+              adverts.counts().interstitials, softCurrency, xp, roadBot.fans(), roadBot.boosts(), economyBot.level(),
+              economyBot.levelUps(), economyBot.world(), economyBot.offlineCredited());
   {
     auto mapped = [&](const char* name) {
       return std::find(last.managers.begin(), last.managers.end(), name) != last.managers.end() ? "yes" : "no";
@@ -775,6 +795,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", localeLine.c_str());
     std::printf("%s\n", touchLine.c_str());
     std::printf("%s\n", roadBot.Line().c_str());
+    std::printf("%s\n", economyBot.Line().c_str());
     if (!options.screenshot.empty()) std::printf("screenshot: %s\n", screenshotFile.c_str());
     if (cameraFov)
       std::printf("camera: Main Camera verticalFov=%.2f\n", double(*cameraFov));
@@ -834,6 +855,11 @@ int main(int argc, char** argv) {
     j["fans"] = roadBot.fans();
     j["boosts"] = roadBot.boosts();
     j["road"] = roadBot.Json();
+    j["level"] = economyBot.level();
+    j["levelUps"] = economyBot.levelUps();
+    j["world"] = economyBot.world();
+    j["offline"] = economyBot.offlineCredited();
+    j["economy"] = economyBot.Json();
     j["touchesPlayed"] = touchesPlayed;
     j["touchesOnUi"] = touchesOnUi;
     j["touches"] = touchCounts[0];

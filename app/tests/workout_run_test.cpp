@@ -245,6 +245,60 @@ TEST_F(WorkoutRunTest, TheBotsTapsSpeedTheRoadAndItsFansAreCredited) {
   EXPECT_LT(idle.soft, bot.soft);
 }
 
+// The economy's counts as the summary line ends with them and as the economy line has them.
+struct EconomyCounts {
+  int level = -1, levelUps = -1, world = -1;
+  double offline = -1;
+  std::string line;  // the economy line, without its name
+};
+
+EconomyCounts ReadEconomyCounts(const std::string& log) {
+  EconomyCounts counts;
+  const std::size_t summary = log.find(" level=", log.find("summary: "));
+  if (summary != std::string::npos)
+    std::sscanf(log.c_str() + summary, " level=%d levelups=%d world=%d offline=%lf", &counts.level, &counts.levelUps,
+                &counts.world, &counts.offline);
+  const std::size_t economy = log.find("\neconomy: ");
+  if (economy != std::string::npos) {
+    const std::size_t start = economy + std::string("\neconomy: ").size();
+    counts.line = log.substr(start, log.find('\n', start) - start);
+  }
+  return counts;
+}
+
+TEST_F(WorkoutRunTest, TimeAwayIsPaidAtTheStartWithinItsCap) {
+  // A new save: nothing was stored before, so nothing is paid; the level is shown from 1.
+  ASSERT_EQ(ExitCode(Wait(Spawn("3"))), 0) << Log();
+  EconomyCounts first = ReadEconomyCounts(Log());
+  EXPECT_EQ(first.level, 1 + first.levelUps) << Log();
+  EXPECT_EQ(first.world, 0);
+  EXPECT_EQ(first.offline, 0) << Log();
+  EXPECT_THAT(first.line, HasSubstr(" offline=-"));
+
+  struct Case {
+    const char* minutes;
+    int fromSeconds, toSeconds;  // paid through the popup; 0: no popup
+  };
+  // The absence runs until the start pays it, a second or so after the boot; the authored cap is eight
+  // hours; a fraction of a minute counts.
+  const std::vector<Case> cases = {{"30", 1800, 1802}, {"600", 28800, 28800}, {"1.5", 90, 92}, {"0", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("--away-minutes ") + c.minutes);
+    ASSERT_EQ(ExitCode(Wait(Spawn("3", false, {"--away-minutes", c.minutes}))), 0) << Log();
+    const EconomyCounts counts = ReadEconomyCounts(Log());
+    int paid = 0;
+    const std::size_t field = counts.line.find(" offline=");
+    ASSERT_NE(field, std::string::npos) << Log();
+    std::sscanf(counts.line.c_str() + field, " offline=%ds/", &paid);
+    EXPECT_GE(paid, c.fromSeconds) << counts.line;
+    EXPECT_LE(paid, c.toSeconds) << counts.line;
+    if (c.toSeconds == 0)
+      EXPECT_EQ(counts.offline, 0) << "the clock goes on from the last run's quit: nothing away";
+    else
+      EXPECT_GT(counts.offline, 0) << Log();
+  }
+}
+
 TEST_F(WorkoutRunTest, StopsBeforePlayingWhenTheStoreCannotBeSaved) {
   ASSERT_EQ(ExitCode(Wait(Spawn("2"))), 0) << Log();
   const fs::path file = data_ / PrefStore::kFileName;

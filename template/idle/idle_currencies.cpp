@@ -40,22 +40,34 @@ std::optional<double>& IdleTemplateGameManager::CacheOf(Balance balance) {
   return bankCurrency;
 }
 
+std::int32_t IdleTemplateGameManager::CacheWorld(Balance balance) {
+  if (balance == Balance::Hard) return 0;
+  // The world a balance belongs to changes not only by selection: a level-up
+  // opens a world that was chosen while locked. Cached amounts of another
+  // world would be written over this one's.
+  const std::int32_t world = World();
+  if (balanceCacheWorld_ != world) {
+    ClearWorldCurrencyCaches();
+    balanceCacheWorld_ = world;
+  }
+  return world;
+}
+
 double IdleTemplateGameManager::ReadBalance(Balance balance) {
+  const std::int32_t world = CacheWorld(balance);
   std::optional<double>& cache = CacheOf(balance);
   if (cache) return *cache;
   double defaultValue = 0;
-  std::int32_t world = 0;
-  if (balance == Balance::Hard) {
+  if (balance == Balance::Hard)
     defaultValue = Globals().initialHardCurrency;
-  } else {
-    world = World();
-    if (balance == Balance::Soft) defaultValue = GetStartingCurrency(world);
-  }
+  else if (balance == Balance::Soft)
+    defaultValue = GetStartingCurrency(world);
   cache = framework::PreferenceStoreHelper::GetDouble(BalanceKeyRef(balance, world), defaultValue);
   return *cache;
 }
 
 void IdleTemplateGameManager::WriteBalance(Balance balance, double value) {
+  const std::int32_t world = CacheWorld(balance);
   std::optional<double>& cache = CacheOf(balance);
   if (!std::isfinite(value)) {
     // Stored as text it would read back as 0 and wipe the balance.
@@ -68,7 +80,7 @@ void IdleTemplateGameManager::WriteBalance(Balance balance, double value) {
   if (cache && *cache == value) return;
   const double previous = cache ? *cache : value;
   cache = value;
-  StoreDouble(BalanceKeyRef(balance, balance == Balance::Hard ? 0 : World()), value);
+  StoreDouble(BalanceKeyRef(balance, world), value);
   switch (balance) {
     case Balance::Soft:
       CurrencyHasChanged(previous, value);

@@ -44,8 +44,13 @@ void IdleTemplateGameManager::SetupScene(const std::shared_ptr<framework::IScene
   BasicTemplateGameManager::SetupScene(scene);
   // A start that outlived a restart of the managers finds this one shut down: nothing more to run.
   if (initialiser() == nullptr) return;
+  // An opportunity that ran out while the game was away completes here, before the absence is paid.
   if (IdleTemplateOpportunityManager* opportunities = OpportunityManager()) opportunities->Check();
   if (!IsRegisteredForUpdate(framework::UpdateType::PerFrame)) RegisterForUpdate(framework::UpdateType::PerFrame);
+  // Rewards left uncollected when the application last ended.
+  ApplyDeferredCurrency();
+  sceneSetUp_ = true;
+  Online();
 }
 
 framework::UpdateState IdleTemplateGameManager::OnUpdate() {

@@ -11,14 +11,16 @@
 // The definitions are split by topic: idle_template_game_manager.cpp (life
 // cycle, accessors, hooks), idle_keys.cpp (key forms and their migration),
 // idle_currencies.cpp (balances, deferred changes), idle_upgrades.cpp (tables,
-// rates, capacities, value, yield, purchases, products), idle_worlds.cpp
-// (levels, worlds, zones and ornaments as the yield reads them),
-// idle_world_choices.cpp (the level bar, world and zone choices, zone unlocks
-// and ornament purchases), idle_opportunities.cpp (the opportunity manager:
+// rates, capacities, value, yield, purchases, products), idle_levels.cpp
+// (experience, levels, level-ups, the bank and unlock offers), idle_worlds.cpp
+// (worlds, zones and ornaments as the yield reads them),
+// idle_world_choices.cpp (world and zone choices, zone unlocks and ornament
+// purchases), idle_opportunities.cpp (the opportunity manager:
 // its acquisition, the per-frame step, the relays of its notifications and
 // its multipliers), idle_settings.cpp (review prompt, screen-covered handles,
-// cross-promotion relay, main menu loading). The main menu panel itself lives
-// in template/menu.
+// cross-promotion relay, main menu loading), idle_offline.cpp (pause, offline
+// earnings, manager mode, the offline video, video availability). The main
+// menu panel itself lives in template/menu.
 //
 // Main thread only. The warm paths of ProcessProduct and Yield allocate
 // nothing: keys are built once per world, and a balance's text is written into
@@ -202,7 +204,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void SetDeferredCurrency(double value);
   double BankCurrency();
   void SetBankCurrency(double value);
-  // The soft, deferred and bank caches are dropped (a world change).
+  // The soft, deferred and bank caches are dropped (a world change; a read or
+  // write also drops them first when World answers another world than the
+  // one they were filled for).
   void ClearWorldCurrencyCaches();
 
   // Soft currency += deferred currency; deferred currency = 0.
@@ -304,6 +308,43 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void SetXp(std::int32_t value);
   // The current level's xp; 0 without level rows.
   std::int32_t LevelUpXp() const;
+
+  // ---- level-up, bank and unlock offers (idle_levels.cpp) --------------------------------------
+  // What a video level-up or bank collect hands back: whether the video was
+  // watched, and the change (unreleased: the caller shows it, then releases it).
+  using ChangeAction = std::function<void(bool success, const DeferredCurrencyChangePtr& change)>;
+  using CollectAction = std::function<void(const DeferredCurrencyChangePtr& change)>;
+  // The current level's row reward, or the income of the globals' levelUpValueTime
+  // when the row has none.
+  double LevelUpReward() const;
+  // One level up, its reward deferred: "Level up is not available" (nothing
+  // changed) unless LevelUpAvailable.
+  DeferredCurrencyChangePtr LevelUp(double levelUpReward);
+  // After an interstitial (or at once without one): the level-up with its
+  // reward released, then `completionAction`.
+  void LevelUp(Action completionAction);
+  // LevelUp of LevelUpReward x multiplier, also logged as the bonus.
+  DeferredCurrencyChangePtr LevelUpMultiplied(double multiplier);
+  // A rewarded video at "level_up": watched, the multiplied level-up, else the plain one.
+  void LevelUpAdvert(ChangeAction onComplete);
+  // The game has a bank and it holds something.
+  bool BankCollectAvailable();
+  // The bank x multiplier as a deferred change; the bank becomes 0.
+  DeferredCurrencyChangePtr BankCollect(double multiplier);
+  // After an interstitial (or at once): `completionAction(BankCollect(1))`.
+  void BankCollect(CollectAction completionAction);
+  // A rewarded video at "bank_collect": "Bank collect is not available" unless BankCollectAvailable.
+  void BankCollectAdvert(ChangeAction onComplete);
+  // Whether an unlock offer is due now; the chosen row (none when not).
+  bool GetUnlocks(const MetaDataStorageIdleUnlocks*& unlocks);
+  // A world row while a world is still locked; an ornament row always.
+  bool GetUnlocksAvailable(const MetaDataStorageIdleUnlocks& unlocks) const;
+  // No offer before this epoch second.
+  std::int32_t UnlocksUnblockTime() const;
+  void SetUnlocksUnblockTime(std::int32_t time);
+  // One lockout end for all rows; setting it counts the row's lockout from now.
+  std::int32_t GetUnlocksLockoutEndTime(const MetaDataStorageIdleUnlocks& unlocks) const;
+  void SetUnlocksLockoutEndTime(const MetaDataStorageIdleUnlocks& unlocks);
 
   // ---- worlds, zones, ornaments (read side) ----------------------------------------------------
   // The stored world, or 0 when it is outside the list or not yet unlocked.
@@ -460,8 +501,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // whether it started; then exactly one of the three actions follows.
   bool ShowOpportunityAdvert(Action completeAction, Action cancelledAction, MessageAction failedAction,
                              const std::string& placement);
-  // Step 1 as in the tier below, then one opportunity check, then the
-  // per-frame step (one check each frame) starts.
+  // The tier below's step, one opportunity check (an opportunity that ran out
+  // while away ends before the absence is paid), the per-frame step, the
+  // rewards left uncollected last time, then the absence (Online).
   void SetupScene(const std::shared_ptr<framework::IScene>& scene) override;
 
   // ---- offline reward and analytics of currency flows ---------------------------------------
@@ -478,6 +520,43 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   std::int32_t AccumulatedProduct() const { return accumulatedProduct; }
   double AccumulatedCurrency() const { return accumulatedCurrency; }
 
+  // ---- offline earnings, manager mode, the offline video (idle_offline.cpp) -----------------
+  // Manager mode and whether the manager is offered at all: stored flags that
+  // whoever grants the manager sets.
+  static constexpr const char* HasManagerKey = "IdleGameManager_HasManager";
+  static constexpr const char* ManagerOfferKey = "IdleGameManager_ManagerOffer";
+  // Raised when manager mode changes.
+  platform::Event<> ManagerStateHasChanged;
+  bool HasManager() const;
+  void SetHasManager(bool value);
+  bool ManagerOfferEnabled() const;
+  void SetManagerOfferEnabled(bool value);
+  // The offer is enabled and (SupportsManager or manager mode is on).
+  bool ManagerAvailable() const;
+  // The cap on one absence: the managed one in manager mode.
+  std::int32_t MaximumOfflineTime() const;
+  std::int32_t MaximumManagedOfflineTime() const;
+  double MaximumOfflineReward() const;
+  double MaximumManagedOfflineReward() const;
+  // What the absence so far would pay (capped); false with 0 when nothing. Creates no change.
+  bool GetManagedOfflineReward(double& reward) const;
+  double OfflineAdvertMultiplier() const;
+  // The stored start of the absence: now when none is stored.
+  std::int32_t StoredOfflineTime() const;
+  // The offline-earnings step: pays the absence since the stored offline time,
+  // at once below minimumOfflineTime, else through OfflineHasEnded.
+  void Online();
+  // Shows the "offline_earnings" video; a watched one adds the bonus that
+  // makes `reward` offlineAdvertMultiplier times itself; `onComplete` gets
+  // (true, that bonus), or (false, reward) when no video shows or it is not
+  // watched.
+  void OfflineRewardAdvert(const DeferredCurrencyChangePtr& reward, ChangeAction onComplete);
+  bool BankCollectAdvertAvailable();
+  bool LevelUpAdvertAvailable();
+  bool OfflineEarningsAdvertAvailable();
+  // SetupScene has run: from then on pauses store the offline time and resumes pay it.
+  bool SceneSetUp() const { return sceneSetUp_; }
+
  protected:
   IdleTemplateGameManager();
 
@@ -492,6 +571,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   void InitialiseReview();
   // One opportunity check; stays registered.
   framework::UpdateState OnUpdate() override;
+  // Pausing flushes the products and stores the offline time; resuming pays the absence.
+  void OnPause(bool paused) override;
 
   // The opportunity manager's factors on products, experience and offline
   // time (1 without the manager).
@@ -544,6 +625,9 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
 
   // The machinery the four balances share.
   std::optional<double>& CacheOf(Balance balance);
+  // The current world for the balance (0 for the hard currency), the world
+  // caches dropped first when they were filled for another one.
+  std::int32_t CacheWorld(Balance balance);
   double ReadBalance(Balance balance);
   void WriteBalance(Balance balance, double value);
   static const char* BalanceName(Balance balance);
@@ -594,6 +678,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
  private:
   std::int32_t zone_ = 0;
   std::int32_t maximumLevel_ = -1;
+  // The world the soft, deferred and bank caches were filled for.
+  std::int32_t balanceCacheWorld_ = 0;
   // The globals row once found (the data is read-only).
   mutable platform::AssetRef<MetaDataStorageIdleGlobals> globalsRow_;
   mutable const MetaDataStorageIdleGlobals* globals_ = nullptr;
@@ -604,6 +690,8 @@ class IdleTemplateGameManager : public BasicTemplateGameManager {
   // The UI manager owns the panel; this goes stale when it shuts down.
   std::weak_ptr<MainMenuPanel> mainMenuPanel_;
   framework::ManagerRef<IdleTemplateOpportunityManager> opportunityManager_;
+  // Offline time: set once SetupScene has paid the absence at start.
+  bool sceneSetUp_ = false;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityActivated_;
   platform::Delegate<void(const MetaDataStorageIdleOpportunity*)> opportunityComplete_;
 };

@@ -374,13 +374,7 @@ void IdleTemplateGameManager::ProcessProduct(std::int32_t count, platform::Objec
   ProductHasProcessed(count, value, reference);
 }
 
-// ---- offline reward and currency flows ------------------------------------------------------------
-
-double IdleTemplateGameManager::GetOfflineReward(std::int32_t duration) const {
-  const std::int32_t offlineTime = Store().GetInt(OfflineTimeKey, EpochSeconds());
-  const float cycles = static_cast<float>(duration) / CycleTime();
-  return Yield() * static_cast<double>(cycles) * OpportunityOfflineProductMultiplier(offlineTime, duration);
-}
+// ---- currency flows ------------------------------------------------------------------------
 
 void IdleTemplateGameManager::LogCurrencySource(const std::string& type, const std::string& id, double amount) {
   if (TemplateAnalyticsManager* analytics = AnalyticsManager())

@@ -1,5 +1,5 @@
-// What the player chooses and buys beyond upgrades: the level-up state the
-// level bar shows, world and zone selection, zone unlocks and ornaments.
+// What the player chooses and buys beyond upgrades and levels: world and zone
+// selection, zone unlocks and ornaments.
 // Every failure is raised before anything is stored or charged.
 #include <algorithm>
 #include <cstdint>
@@ -20,16 +20,6 @@ platform::PrefStore& Store() { return framework::PreferenceStoreHelper::Store();
 std::string Text(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace
-
-// ---- the level bar --------------------------------------------------------------------------------
-
-bool IdleTemplateGameManager::LevelUpAvailable() const { return Level() < MaximumLevel() && Xp() >= LevelUpXp(); }
-
-float IdleTemplateGameManager::LevelUpProgress() const {
-  const std::int32_t needed = LevelUpXp();
-  if (needed == 0) return 0.0f;
-  return std::clamp(static_cast<float>(Xp()) / static_cast<float>(needed), 0.0f, 1.0f);
-}
 
 // ---- worlds ---------------------------------------------------------------------------------------
 

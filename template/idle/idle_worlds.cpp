@@ -1,4 +1,4 @@
-// Levels, worlds, zones and ornaments as the economy's numbers read them.
+// Worlds, zones and ornaments as the economy's numbers read them.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -14,27 +14,6 @@ namespace {
 platform::PrefStore& Store() { return framework::PreferenceStoreHelper::Store(); }
 
 }  // namespace
-
-// ---- levels and experience ----------------------------------------------------------------------
-
-std::int32_t IdleTemplateGameManager::Level() const {
-  const std::int32_t stored = Store().GetInt(LevelKey, 0);
-  return std::clamp(stored, 0, std::max(maximumLevel_, 0));
-}
-
-std::int32_t IdleTemplateGameManager::Xp() const { return Store().GetInt(XpKey, 0); }
-
-std::int32_t IdleTemplateGameManager::LevelUpXp() const {
-  if (cachedLevelUpList.empty()) return 0;
-  return cachedLevelUpList[static_cast<std::size_t>(Level())]->xp;
-}
-
-void IdleTemplateGameManager::SetXp(std::int32_t value) {
-  const std::int32_t previous = Xp();
-  value = std::min(value, LevelUpXp());
-  Store().SetInt(XpKey, value);
-  if (previous < value) PlayerHasGainedXp(previous, value);
-}
 
 // ---- worlds and zones ---------------------------------------------------------------------------
 

@@ -1,8 +1,10 @@
 #include "template/tests/idle_economy_fixture.hpp"
 
+#include <chrono>
 #include <map>
 
 #include "platform/core/reflect/reflect.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/menu/main_menu_panel.hpp"
@@ -231,6 +233,55 @@ UiDataPanelIdleMainMenu& IdleEconomyFixture::MenuData() {
 void IdleEconomyFixture::Press(ui::UiDataStorageNodeButton* button) {
   if (button == nullptr) throw ArgumentNullException("button");
   button->OnPressed(nullptr);
+}
+
+// ---- time away and the start of the game ------------------------------------------------------
+
+void IdleEconomyFixture::RunUntilSceneSetUp() {
+  ASSERT_TRUE(engine().RunUntil([this] { return Economy().SceneSetUp(); }, 5.0)) << "the scene was not set up";
+}
+
+void IdleEconomyFixture::RecordOffline() {
+  Economy().OfflineHasEnded += [this](std::int32_t duration,
+                                      const IdleTemplateGameManager::DeferredCurrencyChangePtr& change) {
+    offlineEnded.push_back({duration, change});
+  };
+}
+
+// ---- levels, worlds and the device clock ----------------------------------------------------
+
+void IdleEconomyFixture::SetNow(std::int32_t epoch) {
+  engine().Clock().SetUtcNow(platform::UtcTime(std::chrono::duration_cast<platform::Ticks>(std::chrono::seconds(epoch))));
+}
+
+void IdleEconomyFixture::StoreLevel(std::int32_t level, std::int32_t xp) {
+  Store().SetInt(IdleTemplateGameManager::LevelKey, level);
+  Store().SetInt(IdleTemplateGameManager::XpKey, xp);
+}
+
+std::vector<std::string> IdleEconomyFixture::ResourceLog() const {
+  std::vector<std::string> lines;
+  for (const RecordedAnalyticsEvent& event : AnalyticsEvents("Resource")) {
+    lines.push_back(event.data.at("FlowType").As<std::string>() + " " + event.data.at("ItemType").As<std::string>() +
+                    " " + event.data.at("ItemID").As<std::string>() + " " +
+                    platform::FormatNumber(event.data.at("Amount").As<float>(), "R", platform::Culture::Invariant()));
+  }
+  return lines;
+}
+
+std::vector<std::string> IdleEconomyFixture::DesignLog() const {
+  std::vector<std::string> lines;
+  for (const RecordedAnalyticsEvent& event : AnalyticsEvents("Design")) {
+    std::string line;
+    for (int part = 0; event.data.contains(std::to_string(part)); ++part) {
+      if (!line.empty()) line += " ";
+      line += event.data.at(std::to_string(part)).As<std::string>();
+    }
+    if (const auto value = event.data.find("Value"); value != event.data.end())
+      line += " = " + platform::FormatNumber(value->second.As<float>(), "R", platform::Culture::Invariant());
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace tv::tmpl::testing

@@ -221,7 +221,8 @@ TEST_F(TemplateAnalyticsTest, OnlyAPauseOfMoreThanSixtySecondsBeginsANewSession)
   Clear();
 
   engine().Background(60.0);
-  EXPECT_EQ(Trace(), std::vector<std::string>{}) << "60 s away is the same session";
+  // The economy's offline earnings for the minute away are its only event.
+  EXPECT_EQ(Trace(), std::vector<std::string>{"Resource"}) << "60 s away is the same session";
   EXPECT_EQ(manager.SessionCount(), 1);
   EXPECT_EQ(ended, 0);
   EXPECT_NEAR(manager.SessionStartTime(), Now(), 1e-3) << "the stretch starts again at the resume";
