@@ -148,7 +148,8 @@ void UiSelectorPopulatorAnimation::Enter(std::int32_t index, bool skip) {
   const State* record = At(stateList, index);
   if (record == nullptr) return;
   if (platform::ClipPlayer* player = animationObject.get()) {
-    if (skip) return;
+    // A record without a clip has nothing to play.
+    if (skip || !record->animation) return;
     player->set_clip(record->animation);
     player->Play();
     playing = true;

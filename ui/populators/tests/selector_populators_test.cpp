@@ -254,6 +254,31 @@ TEST_F(SelectorPopulatorsTest, AlphaIsTheFirstMatchingRecordsValueElseTheAlphaFo
   EXPECT_FLOAT_EQ(group.alpha(), 0.25f);
 }
 
+TEST_F(SelectorPopulatorsTest, ARegisteredSelectorTakesOverAndTheRecordsStayAsSetUp) {
+  auto first = Generic("Dim");
+  auto second = Generic("Off");
+  auto& group = Widget<platform::CanvasGroup>("Panel");
+  auto& p = Populator<UiSelectorPopulatorAlpha>(first);
+  p.canvasGroup = Ref<platform::CanvasGroup>(&group);
+  auto dim = Record<UiSelectorPopulatorAlpha::State>("Dim");
+  dim.alphaData.emplace().SetValue(0.5f);
+  p.stateList = {dim};
+  Step();
+  ASSERT_FLOAT_EQ(group.alpha(), 0.5f);
+  const UiPopulator::FloatValue* built = p.stateList[0].alphaValue.get();
+
+  p.Register(second.get());
+  Step();
+  EXPECT_FLOAT_EQ(group.alpha(), 1) << "the new node's state matches nothing";
+  second->CurrentStateString("Dim");
+  Step();
+  EXPECT_FLOAT_EQ(group.alpha(), 0.5f);
+  EXPECT_EQ(p.stateList[0].alphaValue.get(), built);
+
+  EXPECT_THROW(p.Register(Ready<UiDataStorageNodeText>("label").get()), InvalidCastException);
+  EXPECT_EQ(p.Node(), second.get()) << "a refused node leaves the binding";
+}
+
 TEST_F(SelectorPopulatorsTest, MembersMissingWhatTheyShowFailSetupAndStaySwitchedOff) {
   auto node = Generic("A");
   struct Case {
@@ -776,10 +801,17 @@ TEST_F(AnimatorSelectorTest, AddingAStateSetsOnlyItsBoolAndTheChangeEndsWhenItsT
   Trace(*node);
   platform::Animator& animator = Animator("Controller");
   auto& p = Make(node, animator);
+  // A record of a state the node does not have: kept, never shown.
+  p.stateList.push_back(Record<UiSelectorPopulatorAnimator::State>("Q"));
+  animator.set_runtimeAnimatorController(Controller({{"A", ParameterType::Bool, 0, 0, false},
+                                                     {"B", ParameterType::Bool, 0, 0, false},
+                                                     {"C", ParameterType::Bool, 0, 0, false},
+                                                     {"Q", ParameterType::Bool, 0, 0, false}}));
   node->SetState(Marks::A);
   Step();
   ASSERT_TRUE(p.WasSetup());
   EXPECT_EQ(Bools(animator), "100");
+  EXPECT_EQ(p.stateMap.size(), 4u);
   EXPECT_EQ(TakeTrace(), std::vector<std::string>{"change started A"});
   p.Trigger(Ended("A"));
   EXPECT_EQ(TakeTrace(), std::vector<std::string>{"change ended A"});
@@ -803,6 +835,9 @@ TEST_F(AnimatorSelectorTest, AddingAStateSetsOnlyItsBoolAndTheChangeEndsWhenItsT
   EXPECT_EQ(TakeTrace(), std::vector<std::string>{"change ended B"});
   p.Trigger(Ended("B"));
   EXPECT_TRUE(TakeTrace().empty()) << "ended once";
+  node->SetState(Marks::C);
+  Step();
+  EXPECT_FALSE(animator.GetBool("Q"));
 }
 
 TEST_F(AnimatorSelectorTest, AStateNamingNoRecordClearsEverySetBoolAndReportsThoseNames) {
