@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/animator.hpp"
@@ -133,12 +134,12 @@ TEST_F(EnableSelectorTest, AJoinedStateShowsBothListsAndASwitchKeepsOnlyWhatTheN
                  // Names no mark: kept, never shown, not even for "A|B".
                  Shows("A|B", {&unknown})};
 
-  struct Step_ {
+  struct Change {
     std::function<void()> change;
     const char* state;
     const char* active;  // OnlyA OnlyB Shared OnlyC Unknown
   };
-  const std::vector<Step_> steps = {
+  const std::vector<Change> steps = {
       {[] {}, "", "00000"},
       {[&] { node->SetState(Marks::A); }, "A", "10100"},
       {[&] { node->SetState(Marks::B); }, "A|B", "11100"},
@@ -146,7 +147,7 @@ TEST_F(EnableSelectorTest, AJoinedStateShowsBothListsAndASwitchKeepsOnlyWhatTheN
       {[&] { node->SetState(Marks::C); }, "B|C", "01110"},
       {[&] { node->ClearState(); }, "", "00000"},
   };
-  for (const Step_& s : steps) {
+  for (const Change& s : steps) {
     s.change();
     Step();
     ASSERT_TRUE(p.WasSetup());
