@@ -148,7 +148,8 @@ void UiSelectorPopulatorAnimation::Enter(std::int32_t index, bool skip) {
   const State* record = At(stateList, index);
   if (record == nullptr) return;
   if (platform::ClipPlayer* player = animationObject.get()) {
-    if (skip) return;
+    // A record without a clip has nothing to play.
+    if (skip || !record->animation) return;
     player->set_clip(record->animation);
     player->Play();
     playing = true;
@@ -304,10 +305,12 @@ void UiSelectorPopulatorBoolAnimator::Refresh() {
   if (current_ < 0 || static_cast<std::size_t>(current_) >= stateList.size()) return;
   platform::Animator* target = animator.get();
   if (target == nullptr) return;
-  for (AnimationTrigger& trigger : stateList[static_cast<std::size_t>(current_)].animatorTriggers) {
+  for (const AnimationTrigger& trigger : stateList[static_cast<std::size_t>(current_)].animatorTriggers) {
     const std::int32_t hash = platform::Animator::StringToHash(trigger.parameter);
     if (!HasBool(*target, hash)) {
-      ReportMissing(*this, *target, trigger.parameter, trigger.missingReported);
+      bool reported = Contains(reportedMissing_, trigger.parameter);
+      ReportMissing(*this, *target, trigger.parameter, reported);
+      if (!Contains(reportedMissing_, trigger.parameter)) reportedMissing_.push_back(trigger.parameter);
       continue;
     }
     target->SetBool(trigger.parameter, trigger.parameterState);

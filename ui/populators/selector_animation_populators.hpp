@@ -172,8 +172,6 @@ class UiSelectorPopulatorBoolAnimator : public UiSelectorPopulatorNoDereference 
    public:
     std::string parameter;
     bool parameterState = false;
-    // Run time: its absence from the controller was reported.
-    bool missingReported = false;
   };
   struct State {
     TV_REFLECTABLE(State);
@@ -197,6 +195,8 @@ class UiSelectorPopulatorBoolAnimator : public UiSelectorPopulatorNoDereference 
 
  private:
   std::int32_t current_ = -1;
+  // The parameters found missing from the controller, each reported once.
+  std::vector<std::string> reportedMissing_;
 };
 
 }  // namespace tv::ui::populators

@@ -144,9 +144,8 @@ void UiSelectorPopulatorEnable::Refresh() {
       if (platform::SceneObject* object = entry.get()) shown_.push_back(object);
     }
   }
-  for (const platform::SceneObject* object : shown_) {
-    auto* target = const_cast<platform::SceneObject*>(object);
-    if (!target->IsActiveSelf()) target->SetActive(true);
+  for (platform::SceneObject* object : shown_) {
+    if (!object->IsActiveSelf()) object->SetActive(true);
   }
   for (const State& record : stateList) {
     for (const platform::Ref<platform::SceneObject>& entry : record.enableList) {

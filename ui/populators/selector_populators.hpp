@@ -127,7 +127,7 @@ class UiSelectorPopulatorEnable : public UiSelectorPopulator {
 
  private:
   // The objects shown in the current state, kept between changes so a change allocates little.
-  std::vector<const platform::SceneObject*> shown_;
+  std::vector<platform::SceneObject*> shown_;
 };
 
 // ---- image ---------------------------------------------------------------------------
