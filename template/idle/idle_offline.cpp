@@ -52,6 +52,8 @@ std::int32_t IdleTemplateGameManager::StoredOfflineTime() const { return Store()
 void IdleTemplateGameManager::Online() {
   const std::int32_t now = EpochSeconds();
   OnlineTime = now;
+  // Without game data there is no yield to pay and no cap to read.
+  if (MetaDataStorage() == nullptr) return;
   // A stored time after now (a clock set back since, or tampered) pays nothing.
   const std::int32_t duration = CappedAbsence(now, StoredOfflineTime(), MaximumOfflineTime());
   if (duration < 1) return;

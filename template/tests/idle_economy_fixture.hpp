@@ -53,6 +53,9 @@ struct EconomyHooks {
   // The start of the game waits (CanStartGame) while held.
   bool holdStart = false;
   bool supportsManager = true;
+  // Rewarded videos capped for these placements; the manager keeps the
+  // "uncapped" callbacks in `uncapped`.
+  std::set<std::string> cappedPlacements;
   // ---- levels and unlock offers ----
   bool supportsUnlocks = false;
 };
@@ -111,6 +114,13 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   bool SupportsEarnEffect() const override { return hooks.supportsEarnEffect; }
   // ---- time away ----
   bool CanStartGame() override { return !hooks.holdStart; }
+  bool IsAdvertCapped(AdType type, const std::string& placement, UncappedAction onUncapped) override {
+    if (type != AdType::VideoReward || !hooks.cappedPlacements.contains(placement))
+      return IdleTemplateGameManager::IsAdvertCapped(type, placement, std::move(onUncapped));
+    uncapped.push_back(std::move(onUncapped));
+    return true;
+  }
+  std::vector<UncappedAction> uncapped;
   bool SupportsManager() const override { return hooks.supportsManager; }
   // When the last offline-earnings step ran.
   std::int32_t LastOnlineTime() const { return OnlineTime; }

@@ -366,6 +366,28 @@ TEST_F(IdleOfflineTest, ManagerModeRaisesTheCapAndItsEventAndItsOfferNeedsTheGam
   }
 }
 
+// ---- availability of the economy's own videos --------------------------------------------------
+
+TEST_F(IdleOfflineTest, ACappedPlacementReportsItsVideoOnceUncappedWithAVideoLoaded) {
+  EconomyGameManager::hooks.cappedPlacements = {"level_up"};
+  EconomyGameManager& economy = Start();
+  std::vector<std::string>& seen = events;
+  economy.BankCollectAvailabilityHasChanged += [&seen](bool on) { seen.push_back(on ? "bank on" : "bank off"); };
+  economy.LevelUpAvailabilityHasChanged += [&seen](bool on) { seen.push_back(on ? "level up on" : "level up off"); };
+  economy.OfflineEarningsAvailabilityHasChanged += [&seen](bool on) { seen.push_back(on ? "offline on" : "offline off"); };
+  economy.uncapped.clear();
+  economy.VideoRewardAvailabilityHasChanged(true);
+  EXPECT_THAT(events, ElementsAre("bank on", "offline on")) << "the capped placement waits";
+  ASSERT_FALSE(economy.uncapped.empty());
+  events.clear();
+  ASSERT_TRUE(economy.HasAdvert(online::AdType::VideoReward)) << "the start-up loaded one";
+  for (const auto& uncapped : economy.uncapped) uncapped();
+  EXPECT_THAT(events, ElementsAre("level up on")) << "once the cap lifts, with a video loaded";
+  events.clear();
+  economy.VideoRewardAvailabilityHasChanged(false);
+  EXPECT_THAT(events, ElementsAre("bank off", "level up off", "offline off")) << "unavailable is never capped";
+}
+
 // ---- the per-frame step -------------------------------------------------------------------------
 
 TEST_F(IdleOfflineTest, ThePerFrameStepWithNothingOfferedOrDueAllocatesNothing) {
