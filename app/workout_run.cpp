@@ -694,8 +694,9 @@ int main(int argc, char** argv) {
       listenToTouches();
       socialSignIn.Poll();
       adverts.Poll(engine);
-      roadBot.Poll(engine);
       economyBot.Poll(engine);
+      // Last: it sees a video the others started this frame, and holds its tap.
+      roadBot.Poll(engine);
       engine.Step(kDt);
       for (int i = 0; i < engine.Input().touchCount(); ++i) {
         const Touch& touch = engine.Input().GetTouch(i);

@@ -39,6 +39,12 @@ void RoadTapBot::Poll(platform::Engine& engine) {
   if (manager == nullptr) return;
   Follow(*manager);
   if (!offReason_.empty() || !road_ || !manager->GameStarted()) return;
+  // While an advert or a purchase covers the screen, the busy panel takes every
+  // touch: a player waits, and picks up the rhythm afresh afterwards.
+  if (manager->Busy()) {
+    nextTap_ = -1;
+    return;
+  }
   platform::InputSim& input = engine.Input();
   if (nextTap_ < 0) nextTap_ = input.Now();
   if (input.Now() + 1e-9 < nextTap_) return;

@@ -1,6 +1,7 @@
 // What the main job does on the road: it plays a player who taps the road three
 // times a second, inside the road's tap area, through the input stand-in, for
-// as long as the road scene's controller is there and the game has started. It
+// as long as the road scene's controller is there and the game has started, and
+// not while the game is busy (an advert or a purchase on screen). It
 // counts what the road and the economy make of it: the fans credited and the
 // boosts started. An input script playing the user's own touches replaces it.
 //

@@ -13,6 +13,7 @@
 #include "online/adverts/advert_manager.hpp"
 #include "platform/av/audio_device.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/engine/scene_object.hpp"
 #include "template/analytics/template_analytics_manager.hpp"
 #include "template/startup/standalone_template_initialiser.hpp"
 #include "template/tests/game_manager_fixture.hpp"
@@ -174,12 +175,17 @@ TEST_F(GameManagerTiersTest, OverlappingBusyTokensKeepThePanelAndItsSolidityUnti
   ASSERT_NE(data, nullptr);
   auto canvasDisabled = [&] { return data->rootCanvas->disabled.Value(); };
   auto alpha = [&] { return data->backgroundImage->colour.Value().a; };
+  // The panel's canvas populator shows and hides its root with the node.
+  ASSERT_TRUE(panel->Data);
+  const platform::SceneObject& root = panel->Data->sceneObject();
   EXPECT_TRUE(canvasDisabled()) << "hidden once set up";
+  EXPECT_FALSE(root.IsActiveSelf());
   EXPECT_FALSE(Game().Busy());
 
   auto first = Game().SetBusy(true, std::string("first"));
   EXPECT_TRUE(Game().Busy());
   EXPECT_FALSE(canvasDisabled());
+  EXPECT_TRUE(root.IsActiveSelf());
   EXPECT_TRUE(panel->Solid());
   EXPECT_EQ(alpha(), 1.0f);
   EXPECT_EQ(panel->Message(), "first");
@@ -200,6 +206,7 @@ TEST_F(GameManagerTiersTest, OverlappingBusyTokensKeepThePanelAndItsSolidityUnti
   second.reset();  // the last handle going releases the token
   EXPECT_FALSE(Game().Busy());
   EXPECT_TRUE(canvasDisabled());
+  EXPECT_FALSE(root.IsActiveSelf());
   EXPECT_FALSE(panel->Solid());
   EXPECT_EQ(alpha(), 0.5f);
   EXPECT_EQ(panel->Message(), "");
