@@ -18,11 +18,15 @@
 #include "framework/cache/cache_url.hpp"
 #include "platform/core/text/number_format.hpp"
 #include "platform/engine/data_object.hpp"
+#include "platform/engine/scene_object.hpp"
+#include "platform/uikit/rect_geometry.hpp"
+#include "platform/uikit/rect_transform.hpp"
 #include "template/menu/main_menu_offers.hpp"
 #include "template/menu/main_menu_panel.hpp"
 #include "template/opportunity/idle_template_opportunity_manager.hpp"
 #include "template/tests/idle_economy_fixture.hpp"
 #include "template/ui/template_ui_manager.hpp"
+#include "ui/widgets/layout_elements.hpp"
 
 namespace tv::tmpl::testing {
 namespace {
@@ -597,6 +601,94 @@ TEST_F(CrossPromotionTest, AShutdownReleasesEveryHandlerOfAShowingInFlight) {
   EXPECT_TRUE(impressions.empty());
   EXPECT_TRUE(Opened().empty());
   Step(2);
+}
+
+// ---- the repository's scene -------------------------------------------------------------------------
+
+class OfferWidgetsTest : public MainMenuOffersTest {
+ protected:
+  // The authored "uiscene_idle" with its widgets, not the test's node tree.
+  OfferWidgetsTest() {
+    Files().Remove("scenes/uiscene_idle.scene.json");
+    Files().Remove("ui/data/uiscene_idle.asset.json");
+  }
+  // Opens the menu and waits until the splash has gone from the screen.
+  void OpenOnScreen(const std::vector<EconomyRow>& rows) {
+    Open(rows);
+    ASSERT_TRUE(engine().RunUntil([] { return platform::SceneObject::FindByName("LogoSplash(Clone)") == nullptr; }, 10.0));
+  }
+  static ui::ResizableLayoutElement& Element(const char* slot) {
+    platform::SceneObject* object = platform::SceneObject::FindByName(slot);
+    if (object == nullptr) throw InvalidOperationException(std::string("no ") + slot + " in the scene");
+    ui::ResizableLayoutElement* element = object->GetComponent<ui::ResizableLayoutElement>();
+    if (element == nullptr) throw InvalidOperationException(std::string(slot) + " is no resizable slot");
+    return *element;
+  }
+  // The slot's size on the screen and its centre.
+  static platform::Vector2 ScreenSize(const char* slot) {
+    const auto [low, high] = ScreenCorners(slot);
+    return high - low;
+  }
+  static platform::Vector2 Centre(const char* slot) {
+    const auto [low, high] = ScreenCorners(slot);
+    return (low + high) * 0.5f;
+  }
+  static std::pair<platform::Vector2, platform::Vector2> ScreenCorners(const char* slot) {
+    platform::RectTransform::Corners corners;
+    dynamic_cast<const platform::RectTransform&>(Element(slot).transform()).GetWorldCorners(corners);
+    return {platform::RectGeometry::WorldToScreenPoint(nullptr, corners[0]),
+            platform::RectGeometry::WorldToScreenPoint(nullptr, corners[2])};
+  }
+};
+
+TEST_F(OfferWidgetsTest, AnOfferedSlotGrowsOnScreenATapOnItAcceptsAndTheSlotShrinksAway) {
+  OpenOnScreen({OfferRows()[1]});
+  EXPECT_EQ(ScreenSize("BoostOffer").y, 0.0f) << "collapsed, the slot takes no room and no taps";
+  engine().Input().Tap(Centre("BoostOffer"));
+  Step(4);
+  EXPECT_TRUE(Economy().videos.empty());
+
+  // The next check offers the boost; its slot opens over the next frames.
+  ASSERT_TRUE(engine().RunUntil([this] { return Manager().HasBoost(); }, 2.0));
+  ASSERT_TRUE(engine().RunUntil([] { return Element("BoostOffer").expansion == 1.0f; }, 2.0));
+  Step(2);
+  EXPECT_GT(ScreenSize("BoostOffer").y, 100.0f);
+  EXPECT_EQ(MenuData().boostAdvertLayoutElement->CurrentState(), Layout::State::Uncontracted)
+      << "the widget reported that it has opened";
+
+  engine().Input().Tap(Centre("BoostOffer"));
+  Step(4);
+  ASSERT_EQ(Economy().videos.size(), 1u);
+  EXPECT_EQ(Economy().videos[0].placement, "income_boost");
+  ASSERT_TRUE(engine().RunUntil([] { return Element("BoostOffer").expansion == 0.0f; }, 2.0));
+  EXPECT_EQ(MenuData().boostAdvertLayoutElement->CurrentState(), Layout::State::Contracted);
+}
+
+TEST_F(OfferWidgetsTest, ACrossPromotionClipPlaysOpensItsSlotAndCountsTheImpressionOnceFullyOpen) {
+  OpenOnScreen({});
+  MainMenuPanel& menu = Menu();
+  platform::AssetRef<platform::VideoClip> clip = platform::DataObject::CreateInstance<platform::VideoClip>();
+  clip->set_length(5);
+  std::vector<float> expansionAtImpression;
+  menu.ShowCrossPromotion(clip, "https://store.example.com/app",
+                          [&expansionAtImpression] { expansionAtImpression.push_back(Element("CrossPromotion").expansion); },
+                          nullptr);
+  EXPECT_FALSE(menu.CrossPromotionExpanded()) << "the player is still preparing the clip";
+  ASSERT_TRUE(engine().RunUntil([&menu] { return menu.CrossPromotionExpanded(); }, 2.0)) << "the clip never became ready";
+  EXPECT_TRUE(expansionAtImpression.empty());
+  ASSERT_TRUE(engine().RunUntil([&expansionAtImpression] { return !expansionAtImpression.empty(); }, 2.0));
+  EXPECT_THAT(expansionAtImpression, ElementsAre(1.0f)) << "counted when the slot had finished opening";
+  Step(2);
+
+  engine().Input().Tap(Centre("CrossPromotion"));
+  Step(4);
+  EXPECT_THAT(Device().Application().OpenedUrls(), ElementsAre("https://store.example.com/app"));
+
+  menu.HideCrossPromotion();
+  EXPECT_TRUE(menu.CrossPromotionAssigned()) << "the video stays while the slot closes";
+  ASSERT_TRUE(engine().RunUntil([&menu] { return !menu.CrossPromotionAssigned(); }, 2.0));
+  EXPECT_EQ(Element("CrossPromotion").expansion, 0.0f);
+  EXPECT_THAT(expansionAtImpression, ElementsAre(1.0f));
 }
 
 }  // namespace
