@@ -7,6 +7,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/uikit/graphic.hpp"
 #include "platform/uikit/rect_transform.hpp"
+#include "platform/uikit/sorting_group.hpp"
 #include "platform/uikit/toolkit_hooks.hpp"
 #include "platform/uikit/toolkit_state.hpp"
 
@@ -56,6 +57,7 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 int Canvas::renderOrder() const {
+  if (const SortingGroup* group = SortingGroupOf(*this)) return group->sortingOrder();
   if (overrideSorting_ || isRootCanvas()) return sortingOrder_;
   return Of(*sceneObject().parent())->renderOrder();
 }

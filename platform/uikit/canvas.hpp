@@ -46,7 +46,8 @@ class Canvas : public Behaviour {
   // No enabled canvas above it.
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
-  // The order the canvas draws in: its own when it is a root or overrides
+  // The order the canvas draws in: that of the sorting group it stands in
+  // (sorting_group.hpp), else its own when it is a root or overrides
   // sorting, else that of the canvas it is nested in.
   int renderOrder() const;
 

@@ -178,13 +178,15 @@ void MainMenuPanel::Setup(IdleTemplateGameManager* idleGameManager) {
     SetupMenuLayout();
     // 12. The menu buttons.
     SetupMenuButtons();
-    // 13. (The offer buttons join here with the offers.)
+    // 13. The offer buttons.
+    SetupOfferButtons();
     // 14. The counter starts where the balance is.
     data.currencyText->SetCountValues(currency, currency);
     // 15. (The manager's state joins here with the manager menu.)
     // 16. The economy's events.
     SubscribeEconomy();
-    // 17. (A running multiplier's timer joins here with the offers.)
+    // 17. A running multiplier's timer.
+    SetupMultiplierTimer();
     // 18. The sound and vibration switches.
     OnPressed(data.soundButton.get(), [this] {
       IdleTemplateGameManager* manager = GameManager();
@@ -200,7 +202,8 @@ void MainMenuPanel::Setup(IdleTemplateGameManager* idleGameManager) {
       manager->SetHapticEnabled(!manager->HapticEnabled());
       if (auto* selector = panel->hapticEnabledSelector.get()) selector->CurrentBooleanState(manager->HapticEnabled());
     });
-    // 19. (The opportunity manager's events join here with the offers.)
+    // 19. The opportunity manager's events (and the boosts' marks).
+    SubscribeOffers();
     // 20. The level and currency handlers once, as if both had just changed.
     OnLevelUp(economy.Level());
     OnCurrencyChange(currency, currency);
@@ -334,8 +337,7 @@ void MainMenuPanel::OnShutdown() {
     }
   }
   DetachAllPopups();
-  if (!crossPromotionUnset_.IsEmpty()) CrossPromotionHasAborted -= crossPromotionUnset_;
-  crossPromotionUnset_ = nullptr;
+  ReleaseCrossPromotion();
   if (setUp_) StopEarnEffects();
   managerProgressCoroutine = platform::RoutineHandle();
   gameManager.reset();

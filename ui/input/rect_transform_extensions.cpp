@@ -15,6 +15,17 @@ using platform::RectGeometry;
 using platform::Vector2;
 using platform::Vector3;
 
+namespace {
+
+// The rect's own offsets are turned and scaled with it, so the move is made in
+// its parent's space: its pivot lands on the world point whatever its rotation.
+void MovePivotTo(platform::RectTransform& transform, Vector3 world) {
+  const platform::Transform* parent = transform.parent();
+  transform.set_localPosition(parent != nullptr ? parent->InverseTransformPoint(world) : world);
+}
+
+}  // namespace
+
 platform::Camera* RectTransformExtensions::GetWorldCamera(const platform::Canvas* canvas) {
   if (canvas && canvas->renderMode() == platform::RenderMode::WorldSpace) return canvas->worldCamera();
   return nullptr;
@@ -62,8 +73,7 @@ void RectTransformExtensions::SetScreenRectangle(platform::RectTransform& transf
   RectGeometry::ScreenPointToLocalPointInRectangle(transform, rectangle.min(), camera, lo);
   RectGeometry::ScreenPointToLocalPointInRectangle(transform, rectangle.max(), camera, hi);
   const Vector2 middle = (lo + hi) * 0.5f;
-  const Vector3 local = transform.localPosition();
-  transform.set_localPosition(Vector3(local.x + middle.x, local.y + middle.y, local.z));
+  MovePivotTo(transform, transform.TransformPoint(Vector3(middle.x, middle.y, 0)));
   transform.set_sizeDelta(hi - lo);
 }
 
@@ -78,10 +88,8 @@ void RectTransformExtensions::SetScreenPosition(platform::RectTransform& transfo
   transform.set_anchorMin(Vector2(0.5f, 0.5f));
   transform.set_anchorMax(Vector2(0.5f, 0.5f));
   transform.set_pivot(pivot);
-  Vector2 point;
-  RectGeometry::ScreenPointToLocalPointInRectangle(transform, position, camera, point);
-  const Vector3 local = transform.localPosition();
-  transform.set_localPosition(Vector3(local.x + point.x, local.y + point.y, local.z));
+  Vector3 world;
+  if (RectGeometry::ScreenPointToWorldPointInRectangle(transform, position, camera, world)) MovePivotTo(transform, world);
 }
 
 void RectTransformExtensions::SetScreenPosition(platform::RectTransform& transform, const platform::Canvas* canvas,

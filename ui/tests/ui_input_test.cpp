@@ -27,6 +27,7 @@ namespace {
 using ::testing::ElementsAre;
 using platform::Rect;
 using platform::Vector2;
+using platform::Vector3;
 
 class UiInputTest : public UiManagerFixture {
  protected:
@@ -323,4 +324,40 @@ TEST_F(UiInputTest, ScreenPositionsAndRectangles) {
 }
 
 }  // namespace
+TEST_F(UiInputTest, ScreenPlacementPutsThePivotOnThePointForTurnedAndScaledRects) {
+  Start();
+  auto* canvasObject = platform::SceneObject::Create("TurnCanvas");
+  auto& root = *canvasObject->AddComponent<platform::RectTransform>();
+  auto* canvas = canvasObject->AddComponent<platform::Canvas>();
+  platform::SceneObject* holder = platform::SceneObject::Create("Holder", root);
+  auto* parent = holder->AddComponent<platform::RectTransform>();
+  parent->set_localScale({2, 2, 1});
+  parent->set_localEulerAngles({0, 0, 30});
+  struct Case {
+    const char* name;
+    float angle;
+    Vector3 scale;
+  };
+  const Case cases[] = {
+      {"turned", 80, {1, 1, 1}}, {"scaled", 0, {0.5f, 3, 1}}, {"turned and scaled", -45, {1.5f, 1.5f, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::SceneObject* o = platform::SceneObject::Create(c.name, *parent);
+    auto* rt = o->AddComponent<platform::RectTransform>();
+    rt->set_sizeDelta({100, 50});
+    rt->set_anchoredPosition({-70, 40});
+    rt->set_localEulerAngles({0, 0, c.angle});
+    rt->set_localScale(c.scale);
+    RectTransformExtensions::SetScreenPosition(*rt, canvas, {400, 300});
+    EXPECT_NEAR(rt->position().x, 400, 1e-2) << "the pivot is on the point";
+    EXPECT_NEAR(rt->position().y, 300, 1e-2);
+    const Vector2 at = RectTransformExtensions::GetScreenPosition(*rt, canvas);
+    EXPECT_NEAR(at.x, 400, 1e-2);
+    EXPECT_NEAR(at.y, 300, 1e-2);
+    RectTransformExtensions::SetScreenRectangle(*rt, canvas, Rect(600, 700, 40, 40));
+    EXPECT_NEAR(rt->position().x, 620, 1e-2) << "centred on the rectangle";
+    EXPECT_NEAR(rt->position().y, 720, 1e-2);
+  }
+}
+
 }  // namespace tv::ui::testing
