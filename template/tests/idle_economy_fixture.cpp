@@ -235,19 +235,6 @@ void IdleEconomyFixture::Press(ui::UiDataStorageNodeButton* button) {
   button->OnPressed(nullptr);
 }
 
-// ---- time away and the start of the game ------------------------------------------------------
-
-void IdleEconomyFixture::RunUntilSceneSetUp() {
-  ASSERT_TRUE(engine().RunUntil([this] { return Economy().SceneSetUp(); }, 5.0)) << "the scene was not set up";
-}
-
-void IdleEconomyFixture::RecordOffline() {
-  Economy().OfflineHasEnded += [this](std::int32_t duration,
-                                      const IdleTemplateGameManager::DeferredCurrencyChangePtr& change) {
-    offlineEnded.push_back({duration, change});
-  };
-}
-
 // ---- levels, worlds and the device clock ----------------------------------------------------
 
 void IdleEconomyFixture::SetNow(std::int32_t epoch) {
@@ -282,6 +269,38 @@ std::vector<std::string> IdleEconomyFixture::DesignLog() const {
     lines.push_back(line);
   }
   return lines;
+}
+
+// ---- time away and the start of the game ------------------------------------------------------
+
+void IdleEconomyFixture::SetEpoch(std::int32_t epoch) {
+  engine().Clock().SetUtcNow(platform::UtcTime(std::chrono::duration_cast<platform::Ticks>(std::chrono::seconds(epoch))));
+}
+
+std::int32_t IdleEconomyFixture::Epoch() {
+  return static_cast<std::int32_t>(
+      std::chrono::floor<std::chrono::seconds>(engine().Clock().UtcNow().time_since_epoch()).count());
+}
+
+void IdleEconomyFixture::RunUntilSceneSetUp() {
+  ASSERT_TRUE(engine().RunUntil([this] { return Economy().SceneSetUp(); }, 5.0)) << "the scene was not set up";
+}
+
+void IdleEconomyFixture::RecordOffline() {
+  Economy().OfflineHasEnded += [this](std::int32_t duration,
+                                      const IdleTemplateGameManager::DeferredCurrencyChangePtr& change) {
+    offlineEnded.push_back({duration, change});
+  };
+}
+
+std::vector<IdleEconomyFixture::ResourceEvent> IdleEconomyFixture::ResourceEvents(const std::string& type) const {
+  std::vector<ResourceEvent> found;
+  for (const RecordedAnalyticsEvent& event : analyticsEvents) {
+    if (event.name != "Resource" || event.data.at("ItemType").As<std::string>() != type) continue;
+    found.push_back({event.data.at("FlowType").As<std::string>(), event.data.at("ItemID").As<std::string>(),
+                     static_cast<double>(event.data.at("Amount").As<float>())});
+  }
+  return found;
 }
 
 }  // namespace tv::tmpl::testing

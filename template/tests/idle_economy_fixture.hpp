@@ -49,12 +49,12 @@ struct EconomyHooks {
   std::int32_t gameCapacityModifier = 0;
   // ---- the main menu's hooks ----
   bool supportsEarnEffect = true;
+  // ---- levels and unlock offers ----
+  bool supportsUnlocks = false;
   // ---- time away ----
   // The start of the game waits (CanStartGame) while held.
   bool holdStart = false;
   bool supportsManager = true;
-  // ---- levels and unlock offers ----
-  bool supportsUnlocks = false;
 };
 
 // A rewarded video the test's game manager was asked for.
@@ -109,13 +109,13 @@ class EconomyGameManager final : public IdleTemplateGameManager {
   }
   // ---- the main menu's hooks ----
   bool SupportsEarnEffect() const override { return hooks.supportsEarnEffect; }
+  // ---- levels and unlock offers ----
+  bool SupportsUnlocks() const override { return hooks.supportsUnlocks; }
   // ---- time away ----
   bool CanStartGame() override { return !hooks.holdStart; }
   bool SupportsManager() const override { return hooks.supportsManager; }
   // When the last offline-earnings step ran.
   std::int32_t LastOnlineTime() const { return OnlineTime; }
-  // ---- levels and unlock offers ----
-  bool SupportsUnlocks() const override { return hooks.supportsUnlocks; }
 
  protected:
   double OpportunityProductMultiplier() const override {
@@ -191,18 +191,6 @@ class IdleEconomyFixture : public TemplateStartupFixture {
   std::vector<RecordedAnalyticsEvent> AnalyticsEvents(const std::string& name) const;
   std::vector<RecordedAnalyticsEvent> analyticsEvents;
 
-  // ---- time away and the start of the game ----
-  // Runs frames until the start of the game has set the scene up (the
-  // absence is paid there); fails the test when it does not within 5 s.
-  void RunUntilSceneSetUp();
-  // From now on every OfflineHasEnded is written to `offlineEnded`; each
-  // change stays unreleased in it.
-  void RecordOffline();
-  struct OfflineEnded {
-    std::int32_t duration = 0;
-    IdleTemplateGameManager::DeferredCurrencyChangePtr change;
-  };
-  std::vector<OfflineEnded> offlineEnded;
   // ---- levels, worlds and the device clock ----
   // The device clock's default start.
   static constexpr std::int32_t kClockStart = 1704067200;
@@ -214,6 +202,28 @@ class IdleEconomyFixture : public TemplateStartupFixture {
   std::vector<std::string> ResourceLog() const;
   // Every recorded "Design" event as its parts joined by " ", then its value when it has one.
   std::vector<std::string> DesignLog() const;
+  // ---- time away and the start of the game ----
+  // The device clock at a whole epoch second.
+  void SetEpoch(std::int32_t epoch);
+  std::int32_t Epoch();
+  // Runs frames until the start of the game has set the scene up (the
+  // absence is paid there); fails the test when it does not within 5 s.
+  void RunUntilSceneSetUp();
+  // From now on every OfflineHasEnded is written to `offlineEnded`; each
+  // change stays unreleased in it.
+  void RecordOffline();
+  struct OfflineEnded {
+    std::int32_t duration = 0;
+    IdleTemplateGameManager::DeferredCurrencyChangePtr change;
+  };
+  std::vector<OfflineEnded> offlineEnded;
+  // The "Resource" events of the type, as (id, amount) texts and numbers.
+  struct ResourceEvent {
+    std::string flow;
+    std::string id;
+    double amount = 0;
+  };
+  std::vector<ResourceEvent> ResourceEvents(const std::string& type) const;
 
  private:
   std::unique_ptr<online::AnalyticsControllerRegistry> analyticsRegistry_;
