@@ -57,6 +57,10 @@
 
 namespace tv::tmpl {
 
+namespace main_menu {
+class PopupChange;
+}  // namespace main_menu
+
 class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
  public:
   // The menu buttons (main_menu_buttons.hpp): Button<> is the base of every
@@ -214,6 +218,35 @@ class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
   // warning, for any other.
   static bool OpenCrossPromotionLink(const std::string& url);
 
+  // ---- reward popups, bank, unlocks and manager menu (main_menu_popups.cpp) ---------------------
+  // Each popup shows an amount, waits for one press (after a rewarded video,
+  // when chosen, a second page), plays its collect effect with input blocked,
+  // credits through the economy's deferred change and closes. A change a popup
+  // holds is released at most once, whichever of its presses arrive.
+  using RewardType = MetaDataStorageIdleRewardOpportunity::Type;
+
+  // The economy's OfflineHasEnded: in the manager menu the reward is credited
+  // at once; otherwise the offline popup opens.
+  void OnOnline(std::int32_t duration, const DeferredCurrencyChangePtr& reward);
+  // The manager menu with its figures; its bar fills once the state's
+  // transition completes.
+  void ShowManager();
+  // The manager bar from `minimum` to `maximum` over ManagerProgressFillTime
+  // per whole bar, on the game manager; a running fill stops first.
+  void UpdateManagerProgress(float minimum, float maximum);
+  // The level-up popup; ignored while no level-up is available.
+  void OnLevelUpPressed();
+  // The economy's RewardHasTriggered: the reward popup, unless the amount is
+  // not above the float epsilon.
+  void OnReward(RewardType type, const DeferredCurrencyChangePtr& change);
+  // The bank popup (bankButton).
+  void OnBankPressed();
+  // Triggers the particles, then runs `action` after the delay's seconds with input blocked.
+  void DisplayEffect(ui::UiDataStorageNodeParticlePrefab* particles, ui::UiDataStorageNodeFloatValue* delay,
+                     std::function<void()> action);
+  // The unlock announcement when the economy offers one now; false otherwise.
+  bool ShowUnlocks();
+
   // ---- menu buttons, level bar, counter and earn effect ------------------------------------------
   // Bodies in main_menu_buttons.cpp, main_menu_currency.cpp and earn_effect.cpp.
   template <class TButton, class TUpgrade>
@@ -304,6 +337,27 @@ class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
   std::vector<PopupHandler> popupHandlers_;
   platform::Delegate<void()> menuStateWatch_;
   platform::Delegate<void(bool)> bannerWatch_;
+
+  // ---- reward popups, bank and manager menu (main_menu_popups.cpp) ----
+  // Set-up steps: the bank section, the level-up button, the manager's
+  // layout flag, button and state, and the economy's popup events.
+  void SetupBank();
+  void SetupLevelUpButton();
+  void SetupManagerMenu(UiDataStorageNodeSelectorIdleMenu& layout);
+  void SetupManagerState();
+  void SubscribePopups();
+  void WriteManagerValues();
+  void OnBankCurrencyChanged(double previous, double current);
+  // `action` at the menu-state selector's next completed transition, once,
+  // held by `popup` under `key` (gone when the state leaves it first).
+  void OnNextMenuStateComplete(MenuState popup, PopupKey key, std::function<void()> action);
+  // The button's pressEnabled follows the economy's availability event while `popup` shows.
+  void FollowAvailability(MenuState popup, PopupKey key, platform::Event<bool> IdleTemplateGameManager::*event,
+                          ui::UiDataStorageNodeButton* button, bool available);
+  // The offline popup's page after its video, with the change the video left.
+  void ShowOfflineSecondPage(const DeferredCurrencyChangePtr& final);
+  // The bank's collect, both paths: the credit (once), then the bank's bounce.
+  void ReleaseBank(main_menu::PopupChange& reward);
 
   // ---- offers and cross-promotion (main_menu_offers.cpp) ----
   // Set-up steps: the offer buttons, a running multiplier's timer, and the
