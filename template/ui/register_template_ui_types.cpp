@@ -4,6 +4,7 @@
 #include "template/data/register_template_data_types.hpp"
 #include "template/ui/navigation_object.hpp"
 #include "template/ui/platform_splash_selector.hpp"
+#include "template/ui/register_menu_widget_types.hpp"
 #include "template/ui/template_panel_data.hpp"
 #include "template/ui/template_selector_nodes.hpp"
 #include "template/ui/template_ui_manager.hpp"
