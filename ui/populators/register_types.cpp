@@ -7,6 +7,7 @@
 #include "ui/populators/register_button_populator_types.hpp"
 #include "ui/populators/register_animation_populator_types.hpp"
 #include "ui/populators/register_list_populator_types.hpp"
+#include "ui/populators/register_selector_populator_types.hpp"
 
 namespace tv::ui::populators {
 
@@ -17,6 +18,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterButtonPopulatorTypes(r);
   RegisterAnimationPopulatorTypes(r);
   RegisterListPopulatorTypes(r);
+  RegisterSelectorPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators
