@@ -20,4 +20,16 @@ std::shared_ptr<UiDataStorageNode> SharedNode(UiDataStorageNode& node) {
 
 void UiSelectorPopulator::Register(UiDataStorageNode* node) { selectorData = BindNode<UiDataStorageNodeSelector>(node); }
 
+const std::string& UiSelectorPopulator::CurrentStateString() const {
+  static const std::string kNone;
+  UiDataStorageNodeSelector* node = selectorData.get();
+  return node != nullptr ? node->CurrentStateString() : kNone;
+}
+
+bool UiSelectorPopulator::StateStringNames(std::string_view stateString, std::string_view name) {
+  bool found = false;
+  ForEachStateName(stateString, [&](std::string_view part) { found = found || part == name; });
+  return found;
+}
+
 }  // namespace tv::ui

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/scene_object.hpp"
@@ -31,6 +34,41 @@ class UiSelectorPopulator : public UiPopulator, public IPrefabSelectorDereferenc
   void Register(UiDataStorageNode* node) override;
   // Drops every reference to the objects and components about to be destroyed.
   void Dereference(const SceneObjectSet& sceneObjects, const ComponentSet& components) override = 0;
+
+  // The bound node's state string; "" without a node.
+  const std::string& CurrentStateString() const;
+
+  // The first record whose `state` equals the state string exactly (ordinal,
+  // case-sensitive); none when no record does. A record naming a state the
+  // node does not have is kept and simply never matches.
+  template <class TRecord>
+  static TRecord* FindState(std::vector<TRecord>& list, std::string_view stateString) {
+    for (TRecord& record : list) {
+      if (record.state == stateString) return &record;
+    }
+    return nullptr;
+  }
+  template <class TRecord>
+  static const TRecord* FindState(const std::vector<TRecord>& list, std::string_view stateString) {
+    for (const TRecord& record : list) {
+      if (record.state == stateString) return &record;
+    }
+    return nullptr;
+  }
+
+  // Calls visit(name) for each name of a "|"-joined state string, in order
+  // (an empty text is one empty name), without allocating.
+  template <class F>
+  static void ForEachStateName(std::string_view stateString, F&& visit) {
+    for (;;) {
+      const std::size_t bar = stateString.find('|');
+      visit(stateString.substr(0, bar));
+      if (bar == std::string_view::npos) return;
+      stateString.remove_prefix(bar + 1);
+    }
+  }
+  // True when `name` is one of the "|"-joined names of the state string.
+  static bool StateStringNames(std::string_view stateString, std::string_view name);
 
  protected:
   UiSelectorPopulator() = default;

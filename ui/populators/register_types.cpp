@@ -8,6 +8,7 @@
 #include "ui/populators/register_animation_populator_types.hpp"
 #include "ui/populators/register_list_populator_types.hpp"
 #include "ui/populators/register_transform_populator_types.hpp"
+#include "ui/populators/register_selector_populator_types.hpp"
 
 namespace tv::ui::populators {
 
@@ -19,6 +20,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   RegisterAnimationPopulatorTypes(r);
   RegisterListPopulatorTypes(r);
   RegisterTransformPopulatorTypes(r);
+  RegisterSelectorPopulatorTypes(r);
 }
 
 }  // namespace tv::ui::populators
