@@ -461,6 +461,15 @@ TEST_F(IdleUnlocksTest, AfterAnOfferTheBlockTimeAndThenTheRowsLockoutHoldTheNext
   EXPECT_EQ(Store().GetInt("IdleGameManager_UnlocksLockoutEnd"), kLater + 200);
 }
 
+TEST_F(IdleUnlocksTest, NoOfferComesSoonerThanTheBlockTimeAfterComingOnline) {
+  EconomyGameManager& economy = BootUnlocks({R"("type": "Ornament")"}, 30);
+  economy.Online();
+  SetNow(kLater + 29);
+  EXPECT_EQ(Offer(economy), "") << "nothing stored holds it back, only the time online";
+  SetNow(kLater + 30);
+  EXPECT_EQ(Offer(economy), "Ornament");
+}
+
 TEST_F(IdleUnlocksTest, WorldRowsAreOfferedOnlyWhileAWorldIsStillLocked) {
   EconomyGameManager& economy = BootUnlocks({R"("type": "World")"}, 0);
   StoreLevel(2);
