@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/scene_object.hpp"
+#include "platform/uikit/rect_geometry.hpp"
+#include "platform/uikit/rect_transform.hpp"
 #include "template/experiments/template_experiment_manager.hpp"
 #include "template/menu/main_menu_panel.hpp"
 #include "template/menu/main_menu_popups.hpp"
@@ -51,7 +54,12 @@ class MainMenuPopupsTest : public IdleEconomyFixture {
   }
 
   MainMenuPanel& Open(bool bank = false, const std::vector<EconomyRow>& extra = {}) {
-    AddMainMenuScene({.bankSection = bank, .omittedField = {}});
+    if (authoredScene_) {
+      Files().Remove("scenes/uiscene_idle.scene.json");
+      Files().Remove("ui/data/uiscene_idle.asset.json");
+    } else {
+      AddMainMenuScene({.bankSection = bank, .omittedField = {}});
+    }
     EconomyGameManager::hooks.supportsBank = bank;
     std::vector<EconomyRow> rows = Rows();
     rows.insert(rows.end(), extra.begin(), extra.end());
@@ -81,6 +89,8 @@ class MainMenuPopupsTest : public IdleEconomyFixture {
   void AfterEffect() { RunFor(kEffect + 0.1); }
   // The balance when the menu opened.
   double start = 0;
+  // The repository's own "uiscene_idle", widgets and all, instead of the node tree alone.
+  bool authoredScene_ = false;
   void EndLastVideo(VideoEnd end) { Economy().EndVideo(Economy().videos.size() - 1, end); }
   // A change of `amount` deferred now, as the economy hands its popups one.
   Change Deferred(double amount) { return std::make_shared<DeferredCurrencyChange>(Economy(), amount); }
@@ -521,6 +531,86 @@ TEST_F(MainMenuPopupsTest, APopupsChangeReleasedTwiceCreditsOnce) {
   EXPECT_FALSE(held.Release());
   EXPECT_EQ(economy.Currency(), 107);
   EXPECT_THAT(events, ElementsAre("Currency 100>107"));
+}
+
+// ---- the repository's scene --------------------------------------------------------------------------
+
+class PopupWidgetsTest : public MainMenuPopupsTest {
+ protected:
+  PopupWidgetsTest() { authoredScene_ = true; }
+
+  // A popup, shown or not, under the scene's Popups.
+  static platform::SceneObject& Object(const char* name) {
+    platform::SceneObject* popups = platform::SceneObject::FindByName("Popups");
+    if (popups == nullptr) throw InvalidOperationException("no Popups in the scene");
+    for (std::size_t i = 0; i < popups->childCount(); ++i) {
+      if (popups->GetChild(i)->name() == name) return *popups->GetChild(i);
+    }
+    throw InvalidOperationException(std::string("no ") + name + " under Popups");
+  }
+  static bool Shows(const char* name) { return Object(name).IsActiveInHierarchy(); }
+  // The centre on the screen of the named child of a popup.
+  static platform::Vector2 Centre(const char* popup, const char* child) {
+    platform::SceneObject* target = nullptr;
+    platform::SceneObject& parent = Object(popup);
+    for (std::size_t i = 0; i < parent.childCount(); ++i) {
+      if (parent.GetChild(i)->name() == child) target = parent.GetChild(i);
+    }
+    if (target == nullptr) throw InvalidOperationException(std::string(popup) + " has no " + child);
+    platform::RectTransform::Corners corners;
+    dynamic_cast<const platform::RectTransform&>(target->transform()).GetWorldCorners(corners);
+    return (platform::RectGeometry::WorldToScreenPoint(nullptr, corners[0]) +
+            platform::RectGeometry::WorldToScreenPoint(nullptr, corners[2])) *
+           0.5f;
+  }
+  void Tap(const char* popup, const char* child) {
+    engine().Input().Tap(Centre(popup, child));
+    Step(3);
+  }
+};
+
+TEST_F(PopupWidgetsTest, EachPopupShowsInItsStatesAndItsButtonsTakeTaps) {
+  Open();
+  EconomyGameManager& economy = Economy();
+  ASSERT_TRUE(engine().RunUntil([] { return platform::SceneObject::FindByName("LogoSplash(Clone)") == nullptr; }, 10.0));
+  const double before = economy.Currency();
+  for (const char* popup : {"OfflinePopup", "LevelUpPopup", "RewardPopup", "ClosePopup"}) EXPECT_FALSE(Shows(popup));
+
+  // The offline popup: a tap on its video button, a watched video, a tap on collect.
+  economy.OfflineHasEnded(600, Deferred(50));
+  Step(2);
+  EXPECT_TRUE(Shows("OfflinePopup"));
+  Tap("OfflinePopup", "Video");
+  ASSERT_EQ(economy.videos.size(), 1u);
+  EndLastVideo(VideoEnd::Watched);
+  Step(2);
+  EXPECT_TRUE(Shows("OfflinePopup")) << "its second page";
+  Tap("OfflinePopup", "Collect");
+  EXPECT_EQ(economy.Currency(), before + 100);
+  ASSERT_TRUE(engine().RunUntil([] { return !Shows("OfflinePopup"); }, 3.0)) << "gone after its effect";
+
+  // The level-up popup.
+  StoreLevel(0, 10);
+  Press(MenuData().levelUpButton.get());
+  Step(2);
+  EXPECT_TRUE(Shows("LevelUpPopup"));
+  Tap("LevelUpPopup", "Collect");
+  EXPECT_EQ(economy.Level(), 1);
+  ASSERT_TRUE(engine().RunUntil([] { return !Shows("LevelUpPopup"); }, 3.0));
+
+  // A reward, then the manager menu and its close button.
+  economy.RewardHasTriggered(RewardType::Random, Deferred(20));
+  Step(2);
+  EXPECT_TRUE(Shows("RewardPopup"));
+  Tap("RewardPopup", "Collect");
+  EXPECT_EQ(economy.Currency(), before + 150);
+  ASSERT_TRUE(engine().RunUntil([] { return !Shows("RewardPopup"); }, 3.0));
+  Menu().ShowManager();
+  Step(2);
+  EXPECT_TRUE(Shows("ClosePopup"));
+  Tap("ClosePopup", "Close");
+  EXPECT_EQ(State(), MenuState::None);
+  EXPECT_FALSE(Shows("ClosePopup"));
 }
 
 }  // namespace
