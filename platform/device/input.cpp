@@ -52,7 +52,13 @@ void InputSim::MoveTouchToEnd(int fingerId) {
 void InputSim::MouseButton(int button, bool down, Vector2 position) {
   if (button < 0 || button > 2) return;
   mousePosition_ = position;
+  mouseMoved_ = true;
   (down ? mouseQueuedDown_ : mouseQueuedUp_)[std::size_t(button)] = true;
+}
+
+void InputSim::MouseMove(Vector2 position) {
+  mousePosition_ = position;
+  mouseMoved_ = true;
 }
 
 void InputSim::Key(platform::Key key, bool down) {
@@ -176,6 +182,12 @@ void InputSim::Advance(double unscaledDelta) {
     if (finger.changed) finger.lastChange = now_;
     touches_[i] = t;
   }
+  if (count_ > 0) {
+    pointerPosition_ = touches_[0].position;
+  } else if (mouseMoved_) {
+    pointerPosition_ = mousePosition_;
+  }
+  mouseMoved_ = false;
 
   for (std::size_t b = 0; b < mouseHeld_.size(); ++b) {
     mouseDown_[b] = mouseQueuedDown_[b] && !mouseHeld_[b];

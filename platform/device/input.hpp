@@ -74,6 +74,8 @@ class InputSim {
   void MoveTouchToEnd(int fingerId);
 
   void MouseButton(int button, bool down, Vector2 position);
+  // A pointer that hovers without a button change.
+  void MouseMove(Vector2 position);
   void Key(platform::Key key, bool down);
 
   // Plays the script from the next frame on, in input time from now.
@@ -88,6 +90,10 @@ class InputSim {
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
   bool touchSupported() const { return true; }
   Vector2 mousePosition() const { return mousePosition_; }
+  // Where the pointer is this frame, whether or not anything is pressed: the
+  // first finger while one is down, else where a pointer was last seen (the
+  // last finger lifted, or the mouse). The origin before any pointer showed.
+  Vector2 pointerPosition() const { return pointerPosition_; }
   bool GetMouseButton(int button) const;
   bool GetMouseButtonDown(int button) const;
   bool GetMouseButtonUp(int button) const;
@@ -140,6 +146,8 @@ class InputSim {
   int lastTapCount_ = 0;
 
   Vector2 mousePosition_;
+  Vector2 pointerPosition_;
+  bool mouseMoved_ = false;  // since the last frame
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   std::array<bool, 3> mouseQueuedDown_{}, mouseQueuedUp_{};
   std::array<bool, 4> keyHeld_{}, keyDown_{}, keyUp_{}, keyQueuedDown_{}, keyQueuedUp_{};

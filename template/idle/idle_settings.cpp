@@ -164,7 +164,13 @@ void IdleTemplateGameManager::OnCrossPromotionIsAvailable(const std::string& url
     LogError(*this, "The cross-promotion video of creative " + std::to_string(creativeId) + " has no address");
     return;
   }
-  panel->ShowCrossPromotion(cacheUrl, linkUrl, std::move(impressionAction), std::move(clickedAction));
+  try {
+    panel->ShowCrossPromotion(cacheUrl, linkUrl, std::move(impressionAction), std::move(clickedAction));
+  } catch (const ArgumentException& exception) {
+    // The server's address is one the video player can neither play nor fetch.
+    LogError(*this, "The cross-promotion video " + url + " (creative " + std::to_string(creativeId) +
+                        ") was refused: " + exception.what());
+  }
 }
 
 void IdleTemplateGameManager::OnCrossPromotionHasFinished() {

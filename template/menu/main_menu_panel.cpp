@@ -157,7 +157,10 @@ void MainMenuPanel::Setup(IdleTemplateGameManager* idleGameManager) {
     data.currencyText->SetNumber(currency);
     // 4. The settings menu.
     SetupSettings();
-    // 5. (The bank section and 6. the level-up button join here with the popups.)
+    // 5. The bank section, when the panel has one.
+    if (ExperimentPanelData) SetupBank();
+    // 6. The level-up popup's button.
+    SetupLevelUpButton();
     // 7. The level bar follows the experience.
     Keep(SubscribeTo(economy, &IdleTemplateGameManager::PlayerHasGainedXp,
                      Guarded<std::int32_t, std::int32_t>(
@@ -178,13 +181,16 @@ void MainMenuPanel::Setup(IdleTemplateGameManager* idleGameManager) {
     SetupMenuLayout();
     // 12. The menu buttons.
     SetupMenuButtons();
-    // 13. (The offer buttons join here with the offers.)
+    // 13. The offer buttons.
+    SetupOfferButtons();
     // 14. The counter starts where the balance is.
     data.currencyText->SetCountValues(currency, currency);
-    // 15. (The manager's state joins here with the manager menu.)
+    // 15. The manager's state.
+    SetupManagerState();
     // 16. The economy's events.
     SubscribeEconomy();
-    // 17. (A running multiplier's timer joins here with the offers.)
+    // 17. A running multiplier's timer.
+    SetupMultiplierTimer();
     // 18. The sound and vibration switches.
     OnPressed(data.soundButton.get(), [this] {
       IdleTemplateGameManager* manager = GameManager();
@@ -200,7 +206,8 @@ void MainMenuPanel::Setup(IdleTemplateGameManager* idleGameManager) {
       manager->SetHapticEnabled(!manager->HapticEnabled());
       if (auto* selector = panel->hapticEnabledSelector.get()) selector->CurrentBooleanState(manager->HapticEnabled());
     });
-    // 19. (The opportunity manager's events join here with the offers.)
+    // 19. The opportunity manager's events (and the boosts' marks).
+    SubscribeOffers();
     // 20. The level and currency handlers once, as if both had just changed.
     OnLevelUp(economy.Level());
     OnCurrencyChange(currency, currency);
@@ -253,7 +260,7 @@ void MainMenuPanel::SetupMenuLayout() {
   if (economy.WorldCount() >= 2) layout.SetState(MenuLayout::Worlds);
   if (economy.SupportsGenericMenu1()) layout.SetState(MenuLayout::Generic1);
   if (economy.SupportsGenericMenu2()) layout.SetState(MenuLayout::Generic2);
-  // (The Manager flag and its button join here with the manager menu.)
+  SetupManagerMenu(layout);
   if (economy.ZoneCount() >= 2 && economy.UseZonesMenu()) {
     for (std::int32_t zone = 0; zone < economy.ZoneCount(); ++zone) {
       zoneButtonList.push_back(SetupZoneButton(*data.zoneMenuList, zone));
@@ -316,7 +323,8 @@ void MainMenuPanel::SubscribeEconomy() {
                        [this](std::int32_t count, double value, platform::Object* reference) {
                          OnProcessProduct(count, value, reference);
                        })));
-  // (The offline, reward and boost handlers join here with the popups and offers.)
+  // The offline and reward popups.
+  SubscribePopups();
 }
 
 // ---- shutdown ------------------------------------------------------------------------------------
@@ -334,8 +342,7 @@ void MainMenuPanel::OnShutdown() {
     }
   }
   DetachAllPopups();
-  if (!crossPromotionUnset_.IsEmpty()) CrossPromotionHasAborted -= crossPromotionUnset_;
-  crossPromotionUnset_ = nullptr;
+  ReleaseCrossPromotion();
   if (setUp_) StopEarnEffects();
   managerProgressCoroutine = platform::RoutineHandle();
   gameManager.reset();

@@ -26,9 +26,10 @@
 //
 // The definitions are split: main_menu_panel.cpp (construction, set-up,
 // shutdown, the node check), main_menu_panel_states.cpp (menu states,
-// popups, bounce flags, cross-promotion assignment), and the menu buttons,
-// currency counter and earn effect in main_menu_buttons.*, main_menu_currency.*
-// and earn_effect.*. Main thread only.
+// popups, bounce flags), the rewarded-video offers, boost marks and the
+// cross-promotion slot in main_menu_offers.*, and the menu buttons, currency
+// counter and earn effect in main_menu_buttons.*, main_menu_currency.* and
+// earn_effect.*. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -48,12 +49,17 @@
 #include "platform/engine/object.hpp"
 #include "platform/av/video_clip.hpp"
 #include "platform/engine/step_routine.hpp"
+#include "template/economy/meta_data_storage_idle_opportunities.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/ui/template_panel_data.hpp"
 #include "ui/elements/ui_prefab_instance.hpp"
 #include "ui/manager/ui_manager.hpp"
 
 namespace tv::tmpl {
+
+namespace main_menu {
+class PopupChange;
+}  // namespace main_menu
 
 class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
  public:
@@ -153,10 +159,45 @@ class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
   // Handlers the popup holds now.
   std::size_t PopupHandlerCount(MenuState popup) const;
 
-  // ---- cross-promotion ----------------------------------------------------------------------
-  // Assigns the video (a clip, else the cached download) to the video node.
-  // ArgumentException "Clip or clipUrl must be provided" with neither; while
-  // one is assigned, nothing. An abort (HideCrossPromotion) unassigns it.
+  // ---- rewarded-video offers, boost marks and cross-promotion (main_menu_offers.cpp) ------------
+  // The offer slots follow the opportunity manager's events and hold no state
+  // of their own beyond the nodes. A missing opportunity, and a reward of any
+  // type but Random, change nothing; so does the Speed boost for the marks.
+  class CrossPromotion;
+  using BoostType = MetaDataStorageIdleBoostOpportunity::Type;
+  // Seconds left of a random-reward offer below which its button starts to
+  // hide while it stays pressable.
+  static constexpr float RandomAdvertHideTime = 2.0f;
+
+  void OnOpportunityOffer(const MetaDataStorageIdleOpportunity* opportunity);
+  void OnOpportunityOfferRevoked(const MetaDataStorageIdleOpportunity* opportunity);
+  void OnOpportunityOfferActivated(const MetaDataStorageIdleOpportunity* opportunity);
+  void OnOpportunityComplete(const MetaDataStorageIdleOpportunity* opportunity);
+  // `progress` the offer's elapsed fraction, `remaining` its seconds left.
+  void OnOpportunityProgress(const MetaDataStorageIdleOpportunity* opportunity, float progress, float remaining);
+
+  // Each accepts its offer; the slot closes only when the rewarded video started.
+  void OnMultiplierOpportunityPressed();
+  void OnBoostOpportunityPressed();
+  void OnRewardOpportunityPressed();
+
+  void ShowMultiplierOffer(const MetaDataStorageIdleMultiplierOpportunity& opportunity);
+  void ShowBoostOffer(const MetaDataStorageIdleBoostOpportunity& boostOpportunity);
+  void ShowRandomRewardOffer(const MetaDataStorageIdleRewardOpportunity& rewardOpportunity);
+  // The running multiplier's slot, countdown and factor.
+  void ShowMultiplierTimer();
+  // The random-reward button's selector and its press together.
+  void EnableRandomAdvert(bool enabled);
+
+  // The economy's BoostHasStarted / BoostHasEnded: the Income and XP marks.
+  void OnBoost(BoostType type);
+  void OnBoostEnded(BoostType type);
+
+  // Assigns the video (a clip, else the cached download) to the video node;
+  // once it is ready the slot opens, and once fully open the impression
+  // counts. ArgumentException "Clip or clipUrl must be provided" without a
+  // live clip or a cache address that can be played or downloaded (nothing
+  // changes then); while one is assigned, nothing.
   void ShowCrossPromotion(const platform::AssetRef<platform::VideoClip>& clip, const framework::CacheUrl& cacheUrl,
                           const std::string& url, std::function<void()> impressionAction,
                           std::function<void()> clickAction);
@@ -164,10 +205,47 @@ class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
                           std::function<void()> impressionAction, std::function<void()> clickAction);
   void ShowCrossPromotion(const platform::AssetRef<platform::VideoClip>& clip, const std::string& url,
                           std::function<void()> impressionAction, std::function<void()> clickAction);
-  // Raises CrossPromotionHasAborted when anything listens to it.
+  // Withdraws it: raises CrossPromotionHasAborted when anything listens to
+  // it, else contracts the slot (which then clears the video node).
   void HideCrossPromotion();
+  // The cross-promotion slot's `expanded`.
+  bool CrossPromotionExpanded() const;
+  void CrossPromotionExpanded(bool value);
   // The video node holds a clip or a cache address.
   bool CrossPromotionAssigned() const;
+  // Opens a promoted link (a server's text) in the system browser, as one
+  // argument and only for the schemes a link button may open; false, with a
+  // warning, for any other.
+  static bool OpenCrossPromotionLink(const std::string& url);
+
+  // ---- reward popups, bank, unlocks and manager menu (main_menu_popups.cpp) ---------------------
+  // Each popup shows an amount, waits for one press (after a rewarded video,
+  // when chosen, a second page), plays its collect effect with input blocked,
+  // credits through the economy's deferred change and closes. A change a popup
+  // holds is released at most once, whichever of its presses arrive.
+  using RewardType = MetaDataStorageIdleRewardOpportunity::Type;
+
+  // The economy's OfflineHasEnded: in the manager menu the reward is credited
+  // at once; otherwise the offline popup opens.
+  void OnOnline(std::int32_t duration, const DeferredCurrencyChangePtr& reward);
+  // The manager menu with its figures; its bar fills once the state's
+  // transition completes.
+  void ShowManager();
+  // The manager bar from `minimum` to `maximum` over ManagerProgressFillTime
+  // per whole bar, on the game manager; a running fill stops first.
+  void UpdateManagerProgress(float minimum, float maximum);
+  // The level-up popup; ignored while no level-up is available.
+  void OnLevelUpPressed();
+  // The economy's RewardHasTriggered: the reward popup, unless the amount is
+  // not above the float epsilon.
+  void OnReward(RewardType type, const DeferredCurrencyChangePtr& change);
+  // The bank popup (bankButton).
+  void OnBankPressed();
+  // Triggers the particles, then runs `action` after the delay's seconds with input blocked.
+  void DisplayEffect(ui::UiDataStorageNodeParticlePrefab* particles, ui::UiDataStorageNodeFloatValue* delay,
+                     std::function<void()> action);
+  // The unlock announcement when the economy offers one now; false otherwise.
+  bool ShowUnlocks();
 
   // ---- menu buttons, level bar, counter and earn effect ------------------------------------------
   // Bodies in main_menu_buttons.cpp, main_menu_currency.cpp and earn_effect.cpp.
@@ -259,11 +337,42 @@ class IdleTemplateGameManager::MainMenuPanel : public ui::UiManager::Panel {
   std::vector<PopupHandler> popupHandlers_;
   platform::Delegate<void()> menuStateWatch_;
   platform::Delegate<void(bool)> bannerWatch_;
-  // The one shown cross-promotion's handlers on CrossPromotionHasAborted.
-  platform::Delegate<void()> crossPromotionUnset_;
-  std::function<void()> crossPromotionImpression_;
-  std::function<void()> crossPromotionClick_;
-  std::string crossPromotionUrl_;
+
+  // ---- reward popups, bank and manager menu (main_menu_popups.cpp) ----
+  // Set-up steps: the bank section, the level-up button, the manager's
+  // layout flag, button and state, and the economy's popup events.
+  void SetupBank();
+  void SetupLevelUpButton();
+  void SetupManagerMenu(UiDataStorageNodeSelectorIdleMenu& layout);
+  void SetupManagerState();
+  void SubscribePopups();
+  void WriteManagerValues();
+  void OnBankCurrencyChanged(double previous, double current);
+  // `action` at the menu-state selector's next completed transition, once,
+  // held by `popup` under `key` (gone when the state leaves it first).
+  void OnNextMenuStateComplete(MenuState popup, PopupKey key, std::function<void()> action);
+  // The button's pressEnabled follows the economy's availability event while `popup` shows.
+  void FollowAvailability(MenuState popup, PopupKey key, platform::Event<bool> IdleTemplateGameManager::*event,
+                          ui::UiDataStorageNodeButton* button, bool available);
+  // The offline popup's page after its video, with the change the video left.
+  void ShowOfflineSecondPage(const DeferredCurrencyChangePtr& final);
+  // The bank's collect, both paths: the credit (once), then the bank's bounce.
+  void ReleaseBank(main_menu::PopupChange& reward);
+
+  // ---- offers and cross-promotion (main_menu_offers.cpp) ----
+  // Set-up steps: the offer buttons, a running multiplier's timer, and the
+  // opportunity manager's and the boosts' events.
+  void SetupOfferButtons();
+  void SetupMultiplierTimer();
+  void SubscribeOffers();
+  // The opportunity manager while the economy is alive (none otherwise).
+  IdleTemplateOpportunityManager* Opportunities() const;
+  ui::UiDataStorageNodeAnimate* BoostMark(BoostType type) const;
+  // Detaches every handler of the cross-promotion, shown or leaving (shutdown).
+  void ReleaseCrossPromotion();
+  // The latest cross-promotion; an earlier one still contracting is retired
+  // when a new one is assigned.
+  std::shared_ptr<CrossPromotion> crossPromotion_;
 };
 
 // The base of the game's own menus, placed in the states Generic1 and

@@ -269,11 +269,14 @@ TEST_F(MainMenuButtonsTest, TheBottomMenuShowsARowPerUpgradeAndATapOnARowBuysIt)
   EconomyGameManager& economy = Economy();
   // The start of the game removes the splash that covers the screen.
   ASSERT_TRUE(engine().RunUntil([] { return platform::SceneObject::FindByName("LogoSplash(Clone)") == nullptr; }, 10.0));
-  // The rows of the bottom list, bound to their clones.
+  // The rows of the bottom list, bound to their clones (the heads-up
+  // display's other buttons are not rows).
   std::vector<ui::populators::UiButtonPopulator*> rows;
-  for (platform::SceneObject* root : Panel().Scene->RootSceneObjectList()) {
+  platform::SceneObject* bottomMenu = platform::SceneObject::FindByName("BottomMenu");
+  ASSERT_NE(bottomMenu, nullptr);
+  {
     std::vector<ui::populators::UiButtonPopulator*> found;
-    root->GetComponentsInChildren(found, false);
+    bottomMenu->GetComponentsInChildren(found, false);
     for (auto* populator : found) {
       if (populator->sceneObject().IsActiveInHierarchy()) rows.push_back(populator);
     }

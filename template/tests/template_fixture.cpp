@@ -147,4 +147,29 @@ void TemplateFixture::AddPanelScene(const std::string& name, const std::string& 
         "children": [ { "id": 10, "name": "EventSystem", "components": [ { "id": 11, "type": "EventSystem" } ] } ] } ] })");
 }
 
+// ---- for the menu widget suites ------------------------------------------------------
+
+void TemplateFixture::TearDown() {
+  if (widgetTree && widgetTree->Manager() != nullptr) widgetTree->Shutdown();
+  EngineFixture::TearDown();
+}
+
+platform::Canvas& TemplateFixture::WidgetCanvas() {
+  if (widgetCanvas == nullptr) {
+    platform::SceneObject* object = platform::SceneObject::Create("Widget Canvas");
+    object->AddComponent<platform::RectTransform>();
+    widgetCanvas = object->AddComponent<platform::Canvas>();
+  }
+  return *widgetCanvas;
+}
+
+platform::RectTransform& TemplateFixture::WidgetRect(const std::string& name, platform::Vector2 size,
+                                                     platform::Transform* parent) {
+  platform::SceneObject* object =
+      platform::SceneObject::Create(name, parent != nullptr ? *parent : WidgetCanvas().transform());
+  auto* rect = object->AddComponent<platform::RectTransform>();
+  rect->set_sizeDelta(size);
+  return *rect;
+}
+
 }  // namespace tv::tmpl::testing

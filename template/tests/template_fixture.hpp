@@ -12,6 +12,9 @@
 #include "framework/startup/framework_startup_initialiser.hpp"
 #include "framework/startup/scene_initialiser.hpp"
 #include "platform/testing/engine_fixture.hpp"
+#include "platform/uikit/canvas.hpp"
+#include "platform/uikit/rect_transform.hpp"
+#include "ui/data/ui_data_storage_asset.hpp"
 #include "template/data/template_data_manager.hpp"
 #include "template/ui/template_ui_manager.hpp"
 
@@ -66,6 +69,33 @@ class TemplateFixture : public platform::testing::EngineFixture {
   void AddTree(const std::string& path, const std::vector<std::string>& identifiers);
 
   std::filesystem::path scratch;
+
+  // ---- for the menu widget suites (random-reward button, bounce, badge, tab view) ----
+  // The widget tree shuts down while its UI manager still lives.
+  void TearDown() override;
+  // After Start(): a screen-space canvas for widgets, made on first use.
+  platform::Canvas& WidgetCanvas();
+  // A node of a tree the UI manager has initialised, as a loaded panel's nodes are.
+  template <class T>
+  platform::AssetRef<T> WidgetNode(const std::string& identifier) {
+    // Made with the first node: an engine restart before it would take it away.
+    if (!widgetTree) widgetTree = ui::UiDataStorageAsset::Create();
+    auto node = platform::DataObject::CreateInstance<T>();
+    node->identifier = identifier;
+    node->set_name(identifier);
+    widgetTree->FileNode(node);
+    if (widgetTree->Manager() == nullptr) {
+      widgetTree->Initialise(&Ui());
+    } else {
+      node->OnInitialise(nullptr);
+    }
+    return node;
+  }
+  // An object with a rectangle of `size` under `parent` (the widget canvas when none).
+  platform::RectTransform& WidgetRect(const std::string& name, platform::Vector2 size,
+                                      platform::Transform* parent = nullptr);
+  platform::AssetRef<ui::UiDataStorageAsset> widgetTree;
+  platform::Canvas* widgetCanvas = nullptr;
 };
 
 }  // namespace tv::tmpl::testing

@@ -4,6 +4,8 @@
 #include "template/data/register_template_data_types.hpp"
 #include "template/ui/navigation_object.hpp"
 #include "template/ui/platform_splash_selector.hpp"
+#include "template/ui/register_menu_widget_types.hpp"
+#include "template/ui/register_menu_widget_types.hpp"
 #include "template/ui/template_panel_data.hpp"
 #include "template/ui/template_selector_nodes.hpp"
 #include "template/ui/template_ui_manager.hpp"
@@ -40,6 +42,8 @@ void RegisterTemplateUiTypes(platform::TypeRegistry& r) {
   r.Add<UiDataStorageNodeSelectorIdleRequestType>();
   r.Add<UiDataStorageNodeSelectorIdleTab>();
   r.AddEnum<UiDataStorageNodeSelectorIdleLevel::State>(r.Add<UiDataStorageNodeSelectorIdleLevel>());
+  // The menus' small widgets: random-reward button, bounce, badge, tab view.
+  RegisterMenuWidgetTypes(r);
 
   r.Add<UiDataPanelIdleMainMenu::Menu>();
   r.Add<UiDataPanelIdleMainMenu::UpgradeSprites>();

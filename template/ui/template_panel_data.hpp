@@ -31,6 +31,7 @@
 #include "ui/nodes/ui_data_storage_node_image.hpp"
 #include "ui/nodes/ui_data_storage_node_image_url.hpp"
 #include "ui/nodes/ui_data_storage_node_interactive.hpp"
+#include "ui/nodes/ui_data_storage_node_layout.hpp"
 #include "ui/nodes/ui_data_storage_node_number.hpp"
 #include "ui/nodes/ui_data_storage_node_prefab.hpp"
 #include "ui/nodes/ui_data_storage_node_progress.hpp"
@@ -53,9 +54,8 @@ using Visit = std::function<void(const ui::UiDataStorageNode*, std::string_view 
   void RemapReferences(ReferenceMap& referenceMap) override;                                 \
   void ForEachNodeReference(const panel_data_detail::Visit& visit) const override;
 
-// The layout element fields take any node until the resizable layout element
-// node kind is declared.
-using ResizableLayoutElementNode = ui::UiDataStorageNode;
+// The expandable slots of the heads-up display.
+using ResizableLayoutElementNode = ui::UiDataStorageNodeResizableLayoutElement;
 
 // ---- main menu -----------------------------------------------------------------
 
