@@ -25,6 +25,7 @@
 #include "template/menu/main_menu_panel.hpp"
 #include "template/opportunity/idle_template_opportunity_manager.hpp"
 #include "template/tests/idle_economy_fixture.hpp"
+#include "template/ui/random_reward_advert.hpp"
 #include "template/ui/template_ui_manager.hpp"
 #include "ui/widgets/layout_elements.hpp"
 
@@ -689,6 +690,31 @@ TEST_F(OfferWidgetsTest, ACrossPromotionClipPlaysOpensItsSlotAndCountsTheImpress
   ASSERT_TRUE(engine().RunUntil([&menu] { return !menu.CrossPromotionAssigned(); }, 2.0));
   EXPECT_EQ(Element("CrossPromotion").expansion, 0.0f);
   EXPECT_THAT(expansionAtImpression, ElementsAre(1.0f));
+}
+
+TEST_F(OfferWidgetsTest, ARandomRewardOfferFliesItsButtonInATapOnItAcceptsAndTheButtonFliesOut) {
+  OpenOnScreen({OfferRows()[3]});
+  // The button itself is inactive: found through its area.
+  platform::SceneObject* area = platform::SceneObject::FindByName("RandomRewardArea");
+  ASSERT_NE(area, nullptr);
+  std::vector<UiIdleRandomRewardAdvertPopulator*> routes;
+  area->GetComponentsInChildren(routes, true);
+  ASSERT_EQ(routes.size(), 1u);
+  platform::SceneObject* button = &routes[0]->sceneObject();
+  EXPECT_FALSE(button->IsActiveSelf()) << "hidden until a random reward is offered";
+  ASSERT_TRUE(engine().RunUntil([this] { return Manager().HasReward(); }, 2.0));
+  ASSERT_TRUE(engine().RunUntil([button] { return button->IsActiveSelf(); }, 2.0));
+  Step(30);  // under way inside its area
+
+  platform::RectTransform::Corners corners;
+  dynamic_cast<const platform::RectTransform&>(button->transform()).GetWorldCorners(corners);
+  engine().Input().Tap((platform::RectGeometry::WorldToScreenPoint(nullptr, corners[0]) +
+                        platform::RectGeometry::WorldToScreenPoint(nullptr, corners[2])) * 0.5f);
+  Step(2);
+  ASSERT_EQ(Economy().videos.size(), 1u);
+  EXPECT_EQ(Economy().videos[0].placement, "random_placement");
+  EXPECT_EQ(Slots(), "multiplier closed | timer closed | boost closed | random Off/not pressable");
+  EXPECT_TRUE(engine().RunUntil([button] { return !button->IsActiveSelf(); }, 30.0)) << "the button never flew out";
 }
 
 }  // namespace
