@@ -40,4 +40,17 @@ void RunFrames(benchmark::State& state, Frame&& frame, int warmFrames = 3, doubl
   ReportFrames(state, allocations.count(), items, itemCounter);
 }
 
+// True when every populator of `populators` set itself up; otherwise the
+// benchmark is skipped with an error.
+template <class Populators>
+bool AllSetUp(benchmark::State& state, const Populators& populators) {
+  for (const auto* populator : populators) {
+    if (!populator->WasSetup()) {
+      state.SkipWithError("a populator did not set up");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace tv::bench

@@ -81,12 +81,7 @@ struct ButtonSetup {
 void BM_ButtonPopulatorsIdleFrame(benchmark::State& state) {
   ButtonSetup setup;
   setup.Start();
-  for (auto* populator : setup.populators) {
-    if (!populator->WasSetup()) {
-      state.SkipWithError("a populator did not set up");
-      return;
-    }
-  }
+  if (!AllSetUp(state, setup.populators)) return;
   RunFrames(state, [&setup] { setup.Pass(); }, 3, kButtons, "ns/populator");
 }
 BENCHMARK(BM_ButtonPopulatorsIdleFrame);

@@ -12,14 +12,12 @@
 #include "bench/idle_startup.hpp"
 #include "framework/objects/object_wrapper_events.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/testing/allocation_scope.hpp"
 #include "template/idle/idle_template_game_manager.hpp"
 #include "template/opportunity/idle_template_opportunity_manager.hpp"
 
 namespace {
 
 using namespace tv;
-using platform::testing::AllocationScope;
 
 struct IdleFrame {
   IdleFrame() {
@@ -55,10 +53,7 @@ void BM_IdleManagerFrameNothingDue(benchmark::State& state) {
     return;
   }
   framework::IObjectWrapperEvents& step = run.step();
-  const AllocationScope allocations;
-  for (auto _ : state) benchmark::DoNotOptimize(step.OnUpdate());
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
+  bench::RunFrames(state, [&step] { benchmark::DoNotOptimize(step.OnUpdate()); }, 0);
 }
 BENCHMARK(BM_IdleManagerFrameNothingDue);
 

@@ -145,12 +145,7 @@ struct ImageSetup {
 void BM_ImagePopulatorsPolledFrame(benchmark::State& state) {
   ImageSetup setup;
   setup.Start();
-  for (auto* populator : setup.populators) {
-    if (!populator->WasSetup()) {
-      state.SkipWithError("a populator did not set up");
-      return;
-    }
-  }
+  if (!AllSetUp(state, setup.populators)) return;
   RunFrames(state, [&setup] { setup.Pass(); }, 3, kPopulators, "ns/populator");
 }
 BENCHMARK(BM_ImagePopulatorsPolledFrame);

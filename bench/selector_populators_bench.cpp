@@ -42,7 +42,6 @@ namespace {
 using platform::AssetRef;
 using platform::Ref;
 using platform::SceneObject;
-using platform::testing::AllocationScope;
 using namespace ui::populators;
 
 constexpr int kPopulators = 1000;
@@ -219,19 +218,8 @@ struct SelectorSetup {
 void BM_SelectorPopulatorsUnchangedFrame(benchmark::State& state) {
   SelectorSetup setup;
   setup.Start();
-  for (auto* populator : setup.populators) {
-    if (!populator->WasSetup()) {
-      state.SkipWithError("a populator did not set up");
-      return;
-    }
-  }
-  for (int i = 0; i < 3; ++i) setup.Pass();
-  const AllocationScope allocations;
-  for (auto _ : state) setup.Pass();
-  const double passes = static_cast<double>(state.iterations());
-  state.counters["ns/populator"] =
-      benchmark::Counter(passes * kPopulators * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.count()) / passes);
+  if (!AllSetUp(state, setup.populators)) return;
+  RunFrames(state, [&setup] { setup.Pass(); }, 3, kPopulators, "ns/populator");
 }
 BENCHMARK(BM_SelectorPopulatorsUnchangedFrame);
 

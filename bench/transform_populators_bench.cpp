@@ -29,7 +29,6 @@ namespace {
 using platform::AssetRef;
 using platform::Ref;
 using platform::Vector3;
-using platform::testing::AllocationScope;
 
 constexpr int kPopulators = 200;
 constexpr int kPerNode = 4;
@@ -94,19 +93,8 @@ struct TransformSetup {
 void BM_TransformPopulatorsFrame(benchmark::State& state) {
   TransformSetup setup;
   setup.Start();
-  for (auto* populator : setup.populators) {
-    if (!populator->WasSetup()) {
-      state.SkipWithError("a populator did not set up");
-      return;
-    }
-  }
-  for (int i = 0; i < 3; ++i) setup.Pass();
-  const AllocationScope allocations;
-  for (auto _ : state) setup.Pass();
-  const double passes = static_cast<double>(state.iterations());
-  state.counters["ns/populator"] =
-      benchmark::Counter(passes * kPopulators * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.count()) / passes);
+  if (!AllSetUp(state, setup.populators)) return;
+  RunFrames(state, [&setup] { setup.Pass(); }, 3, kPopulators, "ns/populator");
 }
 BENCHMARK(BM_TransformPopulatorsFrame);
 
