@@ -374,6 +374,16 @@ TEST_F(RandomRewardAdvertTest, WithoutANodeTheButtonNeverMoves) {
   EXPECT_THROW(button->Register(WidgetNode<ui::UiDataStorageNodeSelectorToggle>("other").get()), InvalidCastException);
 }
 
+TEST_F(RandomRewardAdvertTest, AnAreaOfNoSizeHidesTheButtonAtOnce) {
+  PointAt(corners[0] + Vector2(5, 5));
+  buttonRect->sceneObject().SetActive(true);
+  Step(10);
+  area->set_sizeDelta({0, 0});
+  button->Hide();
+  EXPECT_FALSE(ButtonActive());
+  EXPECT_FALSE(button->Hiding());
+}
+
 // ---- the menu's widgets together, once warm ------------------------------------------
 
 TEST_F(RandomRewardAdvertTest, TheWanderingButtonAndTwentyBouncesAndBadgesAllocateNothingPerFrame) {

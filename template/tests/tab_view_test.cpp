@@ -255,6 +255,17 @@ TEST_F(TabViewTest, OnlyATabWithABadgeShowsItsCount) {
   EXPECT_THROW(v.SetBadgeCount(-1, 1), ArgumentOutOfRangeException);
 }
 
+TEST_F(TabViewTest, AViewNeverActivatedTakesBadgeCountsWithoutFailing) {
+  // As an authored view on a hidden page is, until the page first shows.
+  platform::RectTransform& hidden = WidgetRect("Hidden", {600, 100});
+  hidden.sceneObject().SetActive(false);
+  platform::RectTransform& tab = WidgetRect("Tab", {100, 100}, &hidden);
+  auto* idle = hidden.sceneObject().AddComponent<TabView>();
+  idle->tabs.emplace_back(&tab);
+  EXPECT_NO_THROW(idle->SetBadgeCount(0, 3));
+  EXPECT_THROW(idle->SetBadgeCount(1, 3), ArgumentOutOfRangeException);
+}
+
 // ---- the node ------------------------------------------------------------------------
 
 TEST_F(TabViewTest, TheNodeRecordsEachViewUnderItsIdentifier) {

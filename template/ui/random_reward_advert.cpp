@@ -116,7 +116,8 @@ void UiIdleRandomRewardAdvertPopulator::Hide() {
   if (!sceneObject().IsActiveInHierarchy()) return;
   RandomRewardRoute::Corners corners;
   platform::RectTransform* button = nullptr;
-  if (!Geometry(corners, button)) {
+  // Without an area of some size there is nowhere to fly out to.
+  if (!Geometry(corners, button) || !(RandomRewardRoute::ScaleOf(corners) > 0)) {
     sceneObject().SetActive(false);
     return;
   }

@@ -63,7 +63,8 @@ class UiIdleRandomRewardAdvertPopulator : public ui::UiPopulator {
   // else by activating its object (the enable starts the flight).
   void Show();
   // Sends the button out to a start point, where its object is deactivated.
-  // Nothing while the object is inactive: it is out already.
+  // Nothing while the object is inactive: it is out already. An area of no
+  // size has nowhere to fly out to: the object goes at once.
   void Hide();
   bool Hiding() const { return hideRoutine_.IsRunning(); }
 

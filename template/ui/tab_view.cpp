@@ -214,11 +214,14 @@ platform::StepRoutine TabView::MinimiseRoutine(bool toMinimised) {
 }
 
 void TabView::SetBadgeCount(std::int32_t tabIndex, std::int32_t badgeCount) {
-  if (tabIndex < 0 || tabIndex >= static_cast<std::int32_t>(tabList.size())) {
+  if (tabIndex < 0 || tabIndex >= Count()) {
     throw ArgumentOutOfRangeException(
         "Index was out of range. Must be non-negative and less than the size of the collection.", "index");
   }
-  if (tv::tmpl::Badge* badge = tabList[static_cast<std::size_t>(tabIndex)]->Badge()) badge->Count(badgeCount);
+  // A view never activated has not looked for its badges yet.
+  const std::size_t index = static_cast<std::size_t>(tabIndex);
+  if (index >= tabList.size()) return;
+  if (tv::tmpl::Badge* badge = tabList[index]->Badge()) badge->Count(badgeCount);
 }
 
 // ---- the node ------------------------------------------------------------------------

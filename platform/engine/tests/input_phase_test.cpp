@@ -3,7 +3,9 @@
 // input script with its checks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/device/input.hpp"
 #include "platform/device/input_script.hpp"
@@ -134,6 +136,33 @@ TEST_F(InputPhaseTest, MouseButtonsAndKeysAreDownAndUpForOneFrame) {
   EXPECT_FALSE(In().GetMouseButton(0));
   EXPECT_TRUE(In().GetKeyUp(Key::Back));
   EXPECT_FALSE(In().GetKey(Key::Back));
+}
+
+TEST_F(InputPhaseTest, ThePointerPositionIsKnownInEveryFrame) {
+  struct Case {
+    const char* step;
+    std::function<void(InputSim&)> act;
+    Vector2 pointer;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", [](InputSim&) {}, {0, 0}},
+      {"a finger goes down", [](InputSim& in) { in.TouchDown(0, {100, 200}); }, {100, 200}},
+      {"it moves", [](InputSim& in) { in.TouchMove(0, {120, 210}); }, {120, 210}},
+      {"a second finger: the first still leads", [](InputSim& in) { in.TouchDown(1, {900, 900}); }, {120, 210}},
+      {"the mouse moves meanwhile: fingers win", [](InputSim& in) { in.MouseMove({1, 1}); }, {120, 210}},
+      {"the first lifts: its last place in its end frame", [](InputSim& in) { in.TouchUp(0); }, {120, 210}},
+      {"then the second leads", [](InputSim&) {}, {900, 900}},
+      {"it lifts", [](InputSim& in) { in.TouchUp(1); }, {900, 900}},
+      {"no finger: where one was last", [](InputSim&) {}, {900, 900}},
+      {"the mouse hovers", [](InputSim& in) { in.MouseMove({5, 6}); }, {5, 6}},
+      {"and clicks elsewhere", [](InputSim& in) { in.MouseButton(0, true, {7, 8}); }, {7, 8}},
+      {"a quiet frame keeps it", [](InputSim&) {}, {7, 8}},
+  };
+  for (const Case& c : cases) {
+    c.act(In());
+    Frame();
+    EXPECT_EQ(In().pointerPosition(), c.pointer) << c.step;
+  }
 }
 
 TEST_F(InputPhaseTest, AScriptPlaysItsActionsAtTheirTimes) {
